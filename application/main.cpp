@@ -1,0 +1,3 @@
+#include "application/ProgramStart.h"
+
+int main(int argc, char** argv) { return ProgramStart(argc, argv); }

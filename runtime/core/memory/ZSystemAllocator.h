@@ -1,0 +1,33 @@
+#pragma once
+// The allocator over the C library's heap. It is the memory manager's default allocator from the
+// first allocation of the process until start-up installs the engine's own heaps, and stays the
+// allocator of the blocks it handed out. A request it cannot meet writes the out-of-memory text
+// to the debug output and stops the program.
+#include "runtime/core/memory/IAllocator.h"
+
+class ZSystemAllocator final : public IAllocator {
+public:
+    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
+    int32_t AddRef() override { return -1; }
+    int32_t Release() override { return 0; } // a static object: nothing to delete
+    void* QueryInterface(TypeID) override { return nullptr; }
+
+    size_t GetDefaultAlignment() override { return 16; }
+    bool IsThreadSafe() override { return true; }
+    void* Allocate(size_t size, const SAllocationTag* tag, uint64_t flags) override;
+    void* AllocateAligned(size_t size, size_t alignment, const SAllocationTag* tag, uint64_t flags) override;
+    void Free(void* block) override;
+    size_t GetSize(void* block) override;
+    void* Reallocate(void* block, size_t size, const SAllocationTag* tag, uint64_t flags) override;
+    void* ReallocateAligned(void* block, size_t size, size_t alignment, const SAllocationTag* tag,
+                            uint64_t flags) override;
+    void Maintain() override {}
+    size_t GetCommittedSize() override;
+    size_t GetUsedSize() override;
+};
+
+// The process's one system allocator (a static object, valid before main).
+ZSystemAllocator* GetSystemAllocator();
+
+// Writes "OUT OF MEMORY!\n trying to allocate %ld bytes\n" to the debug output and stops.
+[[noreturn]] void StopOnOutOfMemory(size_t size);
