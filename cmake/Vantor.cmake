@@ -8,11 +8,24 @@
 #   vantor_tests(<name> SOURCES ... [DEPS ...])
 #     One GoogleTest program per module, registered with CTest.
 #
+#   vantor_folder_module(<name> [DEPS ...] [TEST_DEPS ...] [WHOLE_ARCHIVE])
+#     The usual case: the library is every *.cpp of the folder, the test program every
+#     tests/*.cpp (named <name>_tests). Several people can add files to such a folder without
+#     touching its CMakeLists.txt.
+#
 #   vantor_benchmark(<name> SOURCES ... [DEPS ...])
 #     A Google Benchmark program under bench/; built, never run by CTest.
 
 function(vantor_module name)
   cmake_parse_arguments(M "WHOLE_ARCHIVE" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT M_SOURCES)
+    # A module whose code is all in headers so far still gives its users a library to link.
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    if(NOT EXISTS ${empty})
+      file(WRITE ${empty} "// no sources yet\n")
+    endif()
+    set(M_SOURCES ${empty})
+  endif()
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_DEPS} Threads::Threads)
@@ -32,6 +45,20 @@ function(vantor_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endfunction()
+
+function(vantor_folder_module name)
+  cmake_parse_arguments(F "WHOLE_ARCHIVE" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(F_WHOLE_ARCHIVE)
+    vantor_module(${name} SOURCES ${sources} DEPS ${F_DEPS} WHOLE_ARCHIVE)
+  else()
+    vantor_module(${name} SOURCES ${sources} DEPS ${F_DEPS})
+  endif()
+  if(tests)
+    vantor_tests(${name}_tests SOURCES ${tests} DEPS ${name} ${F_TEST_DEPS})
+  endif()
 endfunction()
 
 function(vantor_benchmark name)
