@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +9,6 @@
 #include "platform/os/DebugOutput.h"
 
 namespace {
-
-std::atomic<size_t> g_usedBytes{0};
 
 size_t NormaliseAlignment(size_t alignment) {
     if (alignment < 16) return 16;
@@ -27,7 +24,6 @@ void* AllocateOrStop(size_t size, size_t alignment) {
     void* block = nullptr;
     if (posix_memalign(&block, NormaliseAlignment(alignment), size == 0 ? 1 : size) != 0 || block == nullptr)
         StopOnOutOfMemory(size);
-    g_usedBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
     return block;
 }
 
@@ -54,7 +50,6 @@ void* ZSystemAllocator::AllocateAligned(size_t size, size_t alignment, const SAl
 
 void ZSystemAllocator::Free(void* block) {
     if (block == nullptr) return;
-    g_usedBytes.fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
     free(block);
 }
 
@@ -75,5 +70,13 @@ void* ZSystemAllocator::ReallocateAligned(void* block, size_t size, size_t align
     return fresh;
 }
 
-size_t ZSystemAllocator::GetCommittedSize() { return g_usedBytes.load(std::memory_order_relaxed); }
-size_t ZSystemAllocator::GetUsedSize() { return g_usedBytes.load(std::memory_order_relaxed); }
+// The C heap keeps its own statistics; reading them costs a walk of its arenas, which is fine for
+// the rare statistics print and keeps every allocation free of shared counters.
+size_t ZSystemAllocator::GetCommittedSize() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.arena + info.hblkhd;
+}
+size_t ZSystemAllocator::GetUsedSize() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}

@@ -1,4 +1,4 @@
-#include "application/FormatToBuffer.h"
+#include "runtime/core/string/FormatToBuffer.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "application/FormatToBuffer.h"
+#include "runtime/core/string/FormatToBuffer.h"
 
 namespace {
 

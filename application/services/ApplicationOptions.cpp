@@ -1,0 +1,68 @@
+#include "application/services/ApplicationOptions.h"
+
+#include <climits>
+#include <new>
+
+#include "platform/os/RecursiveMutex.h"
+#include "runtime/core/containers/TMap.h"
+
+namespace {
+
+struct SOptionTable {
+    platform::RecursiveMutex m_Lock;
+    TMap<ZString, ZString> m_Options;
+};
+
+SOptionTable& Table() {
+    // Never destroyed: threads may read options while the process ends.
+    alignas(SOptionTable) static unsigned char s_storage[sizeof(SOptionTable)];
+    static SOptionTable* s_table = new (s_storage) SOptionTable();
+    return *s_table;
+}
+
+} // namespace
+
+void SetApplicationOption(const ZString& name, const ZString& value) {
+    const ZString key = name.ToLower();
+    SOptionTable& table = Table();
+    platform::ScopedLock<platform::RecursiveMutex> guard(table.m_Lock);
+    table.m_Options[key] = value;
+}
+
+ZString GetApplicationOption(const ZString& name) {
+    const ZString key = name.ToLower();
+    SOptionTable& table = Table();
+    platform::ScopedLock<platform::RecursiveMutex> guard(table.m_Lock);
+    const ZString* value = table.m_Options.FindValue(key);
+    return value != nullptr ? *value : ZString();
+}
+
+void ClearApplicationOptions() {
+    SOptionTable& table = Table();
+    platform::ScopedLock<platform::RecursiveMutex> guard(table.m_Lock);
+    table.m_Options.Clear();
+}
+
+bool GetApplicationOptionBool(const ZString& name, bool defaultValue) {
+    const ZString text = GetApplicationOption(name).ToLower();
+    if (text == "1" || text == "true" || text == "yes") return true;
+    if (text == "0" || text == "false" || text == "no") return false;
+    return defaultValue;
+}
+
+int32_t GetApplicationOptionInt(const ZString& name, int32_t defaultValue) {
+    const ZString text = GetApplicationOption(name);
+    if (text.IsEmpty()) return defaultValue;
+    const char* p = text.CStr();
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    int64_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + (*p++ - '0');
+        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1; // saturate, never overflow
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) value = INT32_MAX;
+    return static_cast<int32_t>(value);
+}

@@ -1,0 +1,260 @@
+// The threads behind the job queue: start-up from a configuration, the workers and the groups
+// in which they sleep, waking them when jobs are added, and the shutdown that drains the queues.
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "platform/os/DebugOutput.h"
+#include "platform/os/Semaphore.h"
+#include "platform/os/Thread.h"
+#include "runtime/core/jobs/JobQueue.h"
+#include "runtime/core/jobs/JqInternal.h"
+#include "runtime/core/jobs/ZThread.h"
+
+using namespace jq_detail;
+
+namespace {
+
+constexpr int32_t kWorkerStackSize = 0x40000;
+constexpr int32_t kDefaultSmallFiberStack = 0x4000;
+constexpr int32_t kDefaultFiberStack = 0x20000;
+
+struct SWorker {
+    int32_t m_nNumQueues;
+    uint8_t m_aQueues[kJqQueueCount];
+    uint64_t m_nQueueMask;
+    int32_t m_nGroup;
+    SThreadDescription m_Description;
+};
+
+struct SGroup {
+    uint64_t m_nQueueMask;
+    int32_t m_nNumWorkers;
+    int32_t m_aWorkers[kJqMaxWorkers];
+    platform::Semaphore* m_pSemaphore;
+};
+
+struct SWorkerTables {
+    SJqConfig m_Config;
+    SWorker m_aWorkers[kJqMaxWorkers];
+    SGroup m_aGroups[kMaxGroups];
+    int32_t m_nNumGroups;
+};
+
+SWorkerTables& Tables() {
+    // Never destroyed: a process may end while workers still run.
+    alignas(SWorkerTables) static unsigned char s_storage[sizeof(SWorkerTables)];
+    static SWorkerTables* s_tables = new (s_storage) SWorkerTables();
+    return *s_tables;
+}
+
+std::atomic<int32_t> g_nNumWorkers{0};
+std::atomic<int32_t> g_nQuit{0};
+std::atomic<bool> g_bFibers{false};
+std::atomic<int32_t> g_nSmallFiberStack{kDefaultSmallFiberStack};
+std::atomic<int32_t> g_nFiberStack{kDefaultFiberStack};
+
+// "JqWorker_" and the index, made with plain text operations.
+ZString WorkerName(int32_t index) {
+    char digits[12];
+    int32_t n = 0;
+    uint32_t value = static_cast<uint32_t>(index);
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && n < 11);
+    char text[24] = "JqWorker_";
+    size_t used = strlen(text);
+    while (n > 0) text[used++] = digits[--n];
+    text[used] = '\0';
+    return ZString::FromCString(text);
+}
+
+// Runs what is left in the queues until every record of every queue is free.
+void Drain() {
+    SJqQueue* queues = GetQueues();
+    for (;;) {
+        bool idle = true;
+        for (int32_t i = 0; i < kJqQueueCount; ++i)
+            idle = idle && queues[i].m_nFreeCount.load(std::memory_order_acquire) == kJqJobsPerQueue - 1;
+        if (idle) return;
+        if (!HelpOnce(true)) platform::SleepMilliseconds(1);
+    }
+}
+
+} // namespace
+
+namespace jq_detail {
+
+void WakeWorkers(uint8_t queue, int32_t invocations) {
+    const SJqQueue& q = GetQueues()[queue];
+    const uint8_t numGroups = q.m_nNumGroups;
+    if (numGroups == 0) return;
+    SWorkerTables& tables = Tables();
+    for (uint8_t g = 0; g < numGroups; ++g) {
+        SGroup& group = tables.m_aGroups[q.m_aGroups[g]];
+        const int32_t count = invocations < group.m_nNumWorkers ? invocations : group.m_nNumWorkers;
+        // A release past the maximum fails and leaves the count as it is: enough wake-ups are
+        // pending then.
+        if (count > 0) group.m_pSemaphore->Release(count);
+    }
+}
+
+bool FibersEnabled() { return g_bFibers.load(std::memory_order_relaxed); }
+
+uint32_t GetFiberStackSize(bool small) {
+    return static_cast<uint32_t>((small ? g_nSmallFiberStack : g_nFiberStack).load(std::memory_order_relaxed));
+}
+
+} // namespace jq_detail
+
+int32_t JqGetNumWorkers() { return g_nNumWorkers.load(std::memory_order_acquire); }
+
+platform::Thread* JqGetWorkerThread(int32_t index) {
+    if (index < 0 || index >= g_nNumWorkers.load(std::memory_order_acquire)) return nullptr;
+    return &Tables().m_aWorkers[index].m_Description.m_Thread;
+}
+
+int32_t JqInit(const SJqConfig& config) {
+    if (g_nNumWorkers.load(std::memory_order_acquire) != 0) {
+        platform::DebugOutput("JqInit: the job queue is already started\n");
+        return 0;
+    }
+    int32_t numWorkers = config.m_nNumWorkers;
+    if (numWorkers <= 0) return 0;
+    if (numWorkers > kJqMaxWorkers) {
+        platform::DebugOutputF("JqInit: %d workers asked for; %d start\n", numWorkers, kJqMaxWorkers);
+        numWorkers = kJqMaxWorkers;
+    }
+    if (!ResetQueues(config.m_nWorkersOnlyBits)) {
+        platform::DebugOutput("JqInit: jobs are still running; the job queue is not started\n");
+        return 0;
+    }
+
+    SWorkerTables& tables = Tables();
+    tables.m_Config = config;
+    tables.m_Config.m_nNumWorkers = numWorkers;
+
+    // Queue lists and masks; workers with the same set of queues share a group.
+    tables.m_nNumGroups = 0;
+    for (int32_t i = 0; i < numWorkers; ++i) {
+        SWorker& worker = tables.m_aWorkers[i];
+        const SJqWorkerQueues& entry = config.m_aWorkers[i];
+        worker.m_nNumQueues = 0;
+        worker.m_nQueueMask = 0;
+        const int32_t listed = entry.m_nCount < kJqQueueCount ? entry.m_nCount : kJqQueueCount;
+        for (int32_t k = 0; k < listed; ++k) {
+            const uint8_t q = entry.m_aQueues[k];
+            if (q >= kJqQueueCount || ((worker.m_nQueueMask >> q) & 1) != 0) continue;
+            worker.m_aQueues[worker.m_nNumQueues++] = q;
+            worker.m_nQueueMask |= uint64_t(1) << q;
+        }
+        int32_t group = 0;
+        while (group < tables.m_nNumGroups && tables.m_aGroups[group].m_nQueueMask != worker.m_nQueueMask) ++group;
+        if (group == tables.m_nNumGroups) {
+            SGroup& created = tables.m_aGroups[tables.m_nNumGroups++];
+            created.m_nQueueMask = worker.m_nQueueMask;
+            created.m_nNumWorkers = 0;
+            created.m_pSemaphore = nullptr;
+        }
+        SGroup& g = tables.m_aGroups[group];
+        g.m_aWorkers[g.m_nNumWorkers++] = i;
+        worker.m_nGroup = group;
+    }
+    for (int32_t g = 0; g < tables.m_nNumGroups; ++g) {
+        SGroup& group = tables.m_aGroups[g];
+        DeleteObject(group.m_pSemaphore);
+        group.m_pSemaphore = NewObject<platform::Semaphore>(0, 2 * group.m_nNumWorkers);
+    }
+    SJqQueue* queues = GetQueues();
+    for (int32_t q = 0; q < kJqQueueCount; ++q) {
+        uint8_t count = 0;
+        for (int32_t g = 0; g < tables.m_nNumGroups; ++g)
+            if (((tables.m_aGroups[g].m_nQueueMask >> q) & 1) != 0) queues[q].m_aGroups[count++] = uint8_t(g);
+        queues[q].m_nNumGroups = count;
+    }
+
+    g_nQuit.store(0, std::memory_order_release);
+    g_nSmallFiberStack.store(config.m_nSmallFiberStackSize > 0 ? config.m_nSmallFiberStackSize : kDefaultSmallFiberStack,
+                             std::memory_order_relaxed);
+    g_nFiberStack.store(config.m_nFiberStackSize > 0 ? config.m_nFiberStackSize : kDefaultFiberStack,
+                        std::memory_order_relaxed);
+    g_bFibers.store((config.m_nFlags & kJqConfigFibers) != 0, std::memory_order_relaxed);
+    g_nNumWorkers.store(numWorkers, std::memory_order_release);
+
+    for (int32_t i = 0; i < numWorkers; ++i) {
+        SThreadDescription& description = tables.m_aWorkers[i].m_Description;
+        description.m_Entry = ZThreadEntry(&JqWorkerEntry);
+        description.m_sName = WorkerName(i);
+        description.m_nStackSize = kWorkerStackSize;
+        description.m_nPriority = i == 0 ? 2 : 0;
+        description.m_nThreadClass = 2;
+        ZThread::Start(description, reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+    }
+    return numWorkers;
+}
+
+uint32_t JqWorkerEntry(void* userData) {
+    JqWorkerMain(static_cast<int32_t>(reinterpret_cast<intptr_t>(userData)));
+    return 0;
+}
+
+void JqWorkerMain(int32_t index) {
+    SWorkerTables& tables = Tables();
+    const SWorker& worker = tables.m_aWorkers[index];
+    SJqThreadState& ts = ThreadState();
+    ts.m_nNumQueues = worker.m_nNumQueues;
+    memcpy(ts.m_aQueues, worker.m_aQueues, sizeof(ts.m_aQueues));
+    ts.m_nQueueMask = worker.m_nQueueMask;
+    SetThreadNameInMap(worker.m_Description.m_sName);
+
+    platform::Semaphore* semaphore = tables.m_aGroups[worker.m_nGroup].m_pSemaphore;
+    for (;;) {
+        SJqReadyJob job;
+        if (JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job)) {
+            JqRunInvocation(job.m_nQueue, job.m_nHandle, job.m_nInvocation);
+            continue;
+        }
+        semaphore->Wait();
+        if (g_nQuit.load(std::memory_order_acquire) != 0) break;
+    }
+    ts.m_nNumQueues = 0;
+    ts.m_nQueueMask = 0;
+}
+
+void JqShutdown() {
+    Drain();
+
+    SWorkerTables& tables = Tables();
+    const int32_t numWorkers = g_nNumWorkers.load(std::memory_order_acquire);
+    if (numWorkers > 0) {
+        g_nQuit.store(1, std::memory_order_release);
+        for (int32_t g = 0; g < tables.m_nNumGroups; ++g) {
+            SGroup& group = tables.m_aGroups[g];
+            const int32_t count = group.m_nNumWorkers < numWorkers ? group.m_nNumWorkers : numWorkers;
+            // A release the maximum refuses means more wake-ups than workers are pending already.
+            group.m_pSemaphore->Release(count);
+        }
+        for (int32_t i = 0; i < numWorkers; ++i) {
+            SThreadDescription& description = tables.m_aWorkers[i].m_Description;
+            description.m_Thread.Join();
+            description.m_Thread = platform::Thread();
+            description.m_sName = ZString();
+        }
+        SJqQueue* queues = GetQueues();
+        for (int32_t q = 0; q < kJqQueueCount; ++q) queues[q].m_nNumGroups = 0;
+        for (int32_t g = 0; g < tables.m_nNumGroups; ++g) {
+            DeleteObject(tables.m_aGroups[g].m_pSemaphore);
+            tables.m_aGroups[g].m_pSemaphore = nullptr;
+        }
+        tables.m_nNumGroups = 0;
+    }
+    ReleaseFibers();
+    g_bFibers.store(false, std::memory_order_relaxed);
+    g_nNumWorkers.store(0, std::memory_order_release);
+}
+
+void SleepMicroseconds(uint32_t microseconds) {
+    if (microseconds < 1000) platform::YieldThread();
+    else platform::SleepMilliseconds(microseconds / 1000);
+}

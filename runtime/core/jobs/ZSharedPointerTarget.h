@@ -1,0 +1,28 @@
+#pragma once
+// Reference-counted objects: the interface of objects that count their owners, and the base
+// class that counts atomically and deletes the object when the last owner lets go.
+#include <atomic>
+#include <cstdint>
+
+#include "runtime/core/memory/MemoryManager.h"
+
+class ISharedPointerTarget {
+public:
+    virtual ~ISharedPointerTarget() = default;
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual int32_t GetRefCount() const = 0;
+};
+
+class ZSharedPointerTarget : public ISharedPointerTarget {
+public:
+    void AddRef() override { m_nRefCount.fetch_add(1, std::memory_order_relaxed); }
+    // The thread that drops the count from 1 deletes the object through the memory manager.
+    void Release() override {
+        if (m_nRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteObject(this);
+    }
+    int32_t GetRefCount() const override { return m_nRefCount.load(std::memory_order_acquire); }
+
+protected:
+    std::atomic<int32_t> m_nRefCount{0};
+};

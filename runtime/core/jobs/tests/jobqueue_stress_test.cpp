@@ -1,0 +1,121 @@
+// Many threads add, wait for and group jobs at once while the workers run them. Meant above all
+// for the thread-sanitizer build, which reports any data race of the queue.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/os/Thread.h"
+#include "runtime/core/jobs/JobQueue.h"
+#include "runtime/core/jobs/tests/JqTestSupport.h"
+
+namespace {
+
+using jqtest::AllQueuesConfig;
+using jqtest::JobQueueTest;
+
+struct SStress {
+    std::atomic<int64_t> m_nItems{0};       // items processed by all invocations
+    std::atomic<int64_t> m_nExpected{0};    // items the threads asked for
+    std::atomic<int32_t> m_nFailures{0};    // a job seen unfinished after its wait
+    int64_t m_aPayload[64] = {};            // written by jobs, read after their waits
+};
+
+// A job that adds children to its own queue and waits for them (fan-out and wait).
+void FanOut(SStress* s, uint32_t depth, uint32_t width) {
+    if (depth == 0) {
+        s->m_nItems.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    uint64_t children[4] = {};
+    for (uint32_t i = 0; i < width && i < 4; ++i)
+        children[i] = JqAdd([s, depth, width] { FanOut(s, depth - 1, width); }, 0);
+    JqWaitJobs(children, int32_t(width < 4 ? width : 4));
+    for (uint32_t i = 0; i < width && i < 4; ++i)
+        if (!JqIsFinished(children[i])) s->m_nFailures.fetch_add(1);
+}
+
+uint32_t StressThread(void* argument) {
+    auto* s = static_cast<SStress*>(argument);
+    const uint32_t self = platform::GetCurrentThreadId();
+    for (int round = 0; round < 300; ++round) {
+        const uint8_t queue = uint8_t((self + round) % 8);
+        switch (round % 5) {
+        case 0: { // a parallel loop over a range
+            const int32_t total = 1000 + round;
+            s->m_nExpected.fetch_add(total);
+            uint64_t h = JqAdd(
+                [s](uint32_t begin, uint32_t end) { s->m_nItems.fetch_add(end - begin, std::memory_order_relaxed); },
+                queue, 7, total);
+            JqWaitJob(h);
+            if (!JqIsFinished(h)) s->m_nFailures.fetch_add(1);
+            break;
+        }
+        case 1: { // a group of small jobs, waited for while helping with anything
+            const uint64_t group = JqBeginJobGroup(queue);
+            for (int i = 0; i < 30; ++i) {
+                s->m_nExpected.fetch_add(1);
+                JqAdd([s] { s->m_nItems.fetch_add(1, std::memory_order_relaxed); }, queue);
+            }
+            JqEndJobGroup();
+            JqWaitJob(group, kJqWaitHelpSubtree | kJqWaitHelpAny | kJqWaitSleep, 10);
+            if (!JqIsFinished(group)) s->m_nFailures.fetch_add(1);
+            break;
+        }
+        case 2: { // fan-out trees
+            s->m_nExpected.fetch_add(27);
+            uint64_t h = JqAdd([s] { FanOut(s, 3, 3); }, queue);
+            JqWaitJob(h, 0, 0); // blocking wait
+            if (!JqIsFinished(h)) s->m_nFailures.fetch_add(1);
+            break;
+        }
+        case 3: { // add and cancel: a cancelled job never runs, others do
+            uint64_t h = JqAdd([s] { s->m_nItems.fetch_add(1, std::memory_order_relaxed); }, queue, 1, -1,
+                               kJqJobDetached);
+            if (!JqCancelJob(h)) s->m_nExpected.fetch_add(1);
+            JqWaitJob(h);
+            break;
+        }
+        default: { // results written by jobs are seen after the wait
+            int64_t* payload = s->m_aPayload;
+            uint64_t h = JqAdd(
+                [payload](uint32_t begin, uint32_t end) {
+                    for (uint32_t i = begin; i < end; ++i) payload[i] = int64_t(i) * 3;
+                },
+                queue, 4, 64);
+            JqWaitJob(h, kJqWaitSleep, 10);
+            for (int i = 0; i < 64; ++i)
+                if (payload[i] != i * 3) s->m_nFailures.fetch_add(1);
+            h = JqAdd(
+                [payload](uint32_t begin, uint32_t end) {
+                    for (uint32_t i = begin; i < end; ++i) payload[i] = 0;
+                },
+                queue, 2, 64);
+            JqWaitJob(h);
+            break;
+        }
+        }
+    }
+    return 0;
+}
+
+void RunStress(int32_t workers, uint32_t flags) {
+    ASSERT_EQ(JqInit(AllQueuesConfig(workers, flags)), workers);
+    // Each thread uses its own payload block: jobs of different threads never share data.
+    constexpr int kThreads = 8;
+    SStress stress[kThreads];
+    platform::Thread threads[kThreads];
+    for (int i = 0; i < kThreads; ++i) ASSERT_TRUE(threads[i].Start(&StressThread, &stress[i], 0, "stress"));
+    for (platform::Thread& thread : threads) thread.Join();
+    JqShutdown();
+    for (const SStress& s : stress) {
+        EXPECT_EQ(s.m_nFailures.load(), 0);
+        EXPECT_EQ(s.m_nItems.load(), s.m_nExpected.load());
+    }
+}
+
+TEST_F(JobQueueTest, ManyThreadsAddWaitAndGroupAtOnce) { RunStress(6, 0); }
+
+TEST_F(JobQueueTest, ManyThreadsAddWaitAndGroupAtOnceOnFibers) { RunStress(4, kJqConfigFibers); }
+
+} // namespace

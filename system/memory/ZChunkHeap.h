@@ -1,0 +1,190 @@
+#pragma once
+// The engine's heap: a boundary-tag heap that lives inside memory its owner commits for it.
+//
+// Layout of a block ("chunk"): an 8-byte word that belongs to the previous chunk (it holds the
+// previous chunk's size while that chunk is free) and an 8-byte head word: the chunk size (a
+// multiple of 16, at least 32) with flag 1 "previous chunk in use" and flag 2 "this chunk in
+// use". The caller's block starts right after the head, aligned to 16, and may use the first
+// word of the next chunk, so a chunk of size s gives s - 8 usable bytes: a 1-byte request takes
+// the smallest chunk, 32 bytes, and has 24 usable bytes.
+//
+// Free chunks are coalesced with their neighbours at once and kept in size-segregated lists:
+// exact lists for chunks under 1024 bytes, 16 lists per power of two above, with a bitmap of the
+// non-empty lists, so a fitting chunk is found with a few bit scans. The last chunk of the
+// newest segment ("top") is the heap's wilderness; the heap asks its owner's more-core hook for
+// more committed memory when nothing fits, and gives pages back through the same hook (with a
+// negative increment) when a large top is left after a free. A hook answer that is not
+// contiguous with the current segment starts a new segment; the old top is closed by an in-use
+// marker so that no chunk coalesces across the gap.
+//
+// Requests of up to 1016 bytes are served from per-thread caches of free chunks (one list per
+// size class, refilled and drained in batches under the heap's lock), so the usual allocation
+// and free take no lock at all. Chunks in a cache still count as in use for the heap. A thread's
+// cached chunks go back to their heap when the thread ends.
+//
+// One lock per heap guards everything else. Thread-safe throughout.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+struct SHeapChunk;
+struct SThreadCacheSlot;
+
+// The owner's hooks. MoreCore is called with the heap's lock held: increment > 0 asks for that
+// many more bytes (the heap passes whole granules), answering the address where the new bytes
+// start through previousEnd; increment < 0 gives that many bytes back from the end of the range
+// most recently grown. False when the request can't be met. FreeRange, when set, is told about
+// every range of free memory the heap forms by a free (after coalescing).
+struct SChunkHeapHooks {
+    bool (*m_pMoreCore)(void* context, intptr_t increment, uint8_t** previousEnd);
+    void (*m_pFreeRange)(void* context, void* address, size_t size);
+    void* m_pContext;
+};
+
+// What ZChunkHeap::Check found.
+struct SChunkHeapCheck {
+    bool m_bValid;
+    const char* m_pProblem;   // the first inconsistency found, or null
+    uint64_t m_nUsedChunks;   // chunks in use (cached chunks included)
+    uint64_t m_nFreeChunks;   // chunks in the free lists
+    uint64_t m_nFreeBytes;    // bytes in the free lists
+    uint64_t m_nTopBytes;     // bytes in the top chunk
+    uint32_t m_nSegments;
+};
+
+class ZChunkHeap {
+public:
+    static constexpr size_t kAlignment = 16;
+    static constexpr size_t kMinChunk = 32;
+    static constexpr size_t kChunkOverhead = 8;
+    static constexpr size_t kFlagPreviousInUse = 1;
+    static constexpr size_t kFlagInUse = 2;
+    // Requests above this size fail (null) without asking for memory.
+    static constexpr size_t kMaxRequest = size_t(1) << 46;
+    // Requests up to this size go through the per-thread caches.
+    static constexpr size_t kMaxCachedRequest = 1016;
+
+    // Builds a heap whose bookkeeping takes the start of [base, base + committed) and whose first
+    // segment is the rest. `granule` (a power of two) is the unit of MoreCore requests. Null when
+    // the block is too small for the bookkeeping and one chunk. GetBookkeepingSize tells how much
+    // the bookkeeping needs.
+    static ZChunkHeap* Create(void* base, size_t committed, size_t granule, const SChunkHeapHooks& hooks);
+    static size_t GetBookkeepingSize();
+
+    // Detaches the heap from every thread cache. Its memory belongs to the caller, who releases
+    // it afterwards; no thread may use the heap any more.
+    void Destroy();
+
+    // A block of at least size bytes aligned to 16, or null when the heap can't grow.
+    void* Allocate(size_t size);
+    // A block aligned to alignment (rounded up to a power of two, at least 16), or null.
+    void* AllocateAligned(size_t size, size_t alignment);
+    // Frees a block of this heap; null is ignored. A block that is not in use stops the program.
+    void Free(void* block);
+    // Resizes a block, keeping its contents up to the smaller size; the result is aligned to
+    // alignment. In place when the block is already so aligned and the chunk can shrink or grow
+    // into a free neighbour; else a new block, the contents copied, the old one freed. A null
+    // block is allocated. Null (and the old block untouched) when the heap can't grow.
+    void* ReallocateAligned(void* block, size_t size, size_t alignment);
+
+    // Usable bytes of a block, read from its chunk head as described above (0 for a free chunk).
+    static size_t UsableSize(const void* block);
+
+    // Committed bytes: bookkeeping and every segment, as the heap's hooks last moved them.
+    size_t GetFootprint() const { return m_nFootprint.load(std::memory_order_relaxed); }
+    uint64_t GetAllocationCount() const;
+    uint64_t GetFreeCount() const;
+    // Bytes in blocks handed out and not freed, counted as chunk sizes (usable size + 8).
+    int64_t GetUsedBytes() const;
+
+    // Sends the calling thread's cached chunks of this heap back to it.
+    void FlushThreadCache();
+
+    // Walks every chunk and free list, under the lock, and checks the heap's invariants.
+    SChunkHeapCheck Check();
+
+    // The top chunk keeps at most this much committed memory after a free; the rest is given
+    // back through MoreCore.
+    static constexpr size_t kTrimThreshold = size_t(2) << 20;
+    static constexpr size_t kTrimKeep = size_t(256) << 10;
+
+private:
+    friend void OnChunkHeapThreadExit(void* state);
+    ZChunkHeap() = default;
+
+    // The chunk search structures. Bin i < 64 holds chunks of exactly 16 * i bytes; above,
+    // 16 bins split each power of two.
+    static constexpr int kSmallBins = 64;
+    static constexpr int kFirstLargeShift = 10;
+    static constexpr int kLastLargeShift = 47;
+    static constexpr int kSubBinShift = 4;
+    static constexpr int kBinCount = kSmallBins + (kLastLargeShift - kFirstLargeShift + 1) * (1 << kSubBinShift);
+    static constexpr int kBinMapWords = (kBinCount + 63) / 64;
+    static constexpr int kMaxSegments = 64;
+
+    struct SSegment {
+        uint8_t* m_pBase;
+        uint8_t* m_pEnd; // for a closed segment, the end of its closing marker
+    };
+
+    static int BinIndex(size_t size);
+    static int SearchIndex(size_t size);
+    int FindNonEmptyBin(int from) const;
+    void InsertFree(SHeapChunk* chunk, size_t size);
+    void UnlinkFree(SHeapChunk* chunk, size_t size);
+
+    void Lock();
+    void Unlock();
+
+    // All of these run with the lock held.
+    SHeapChunk* AllocateChunk(size_t chunkSize);
+    SHeapChunk* TakeFromTop(size_t chunkSize);
+    bool GrowTop(size_t chunkSize);
+    void CloseTopSegment();
+    void FreeChunk(SHeapChunk* chunk);
+    void MaybeTrim();
+    void SplitInUse(SHeapChunk* chunk, size_t keep);
+    bool GrowInPlace(SHeapChunk* chunk, size_t chunkSize);
+
+    void* AllocateLarge(size_t size);
+    void* AllocateAlignedSlow(size_t chunkSize, size_t alignment);
+
+    // Per-thread caches.
+    SThreadCacheSlot* FindSlot();
+    SThreadCacheSlot* FindSlotSlow();
+    void* RefillAndTake(SThreadCacheSlot* slot, int sizeClass);
+    void DrainHalf(SThreadCacheSlot* slot, int sizeClass);
+    // Returns a slot's chunks to its heap and folds its counts into the heap; the caller holds
+    // the registry lock and has checked that the heap is alive.
+    static void FlushSlot(SThreadCacheSlot* slot);
+    static ZChunkHeap* FindLiveHeap(uint64_t serial); // registry lock held
+    void CountAllocation(SThreadCacheSlot* slot, size_t chunkSize);
+    void CountFree(SThreadCacheSlot* slot, size_t chunkSize);
+    void CountResize(SThreadCacheSlot* slot, size_t oldSize, size_t newSize);
+
+    [[noreturn]] static void StopOnBadBlock(const void* block, const char* what);
+
+    std::atomic<uint32_t> m_nLock{0};
+    uint64_t m_nSerial = 0;
+    SChunkHeapHooks m_hooks{};
+    size_t m_nGranule = 0;
+    std::atomic<size_t> m_nFootprint{0};
+
+    // Counts of threads that have no cache (and of caches folded back when threads end).
+    std::atomic<uint64_t> m_nAllocations{0};
+    std::atomic<uint64_t> m_nFrees{0};
+    std::atomic<int64_t> m_nUsed{0};
+
+    // Registry links (all heaps alive, under the registry lock).
+    ZChunkHeap* m_pNextHeap = nullptr;
+    ZChunkHeap* m_pPreviousHeap = nullptr;
+
+    SHeapChunk* m_pTop = nullptr;
+    size_t m_nTopSize = 0;
+    SSegment m_aSegments[kMaxSegments] = {};
+    uint32_t m_nSegmentCount = 0;
+
+    uint64_t m_nBinSummary = 0;
+    uint64_t m_aBinMap[kBinMapWords] = {};
+    SHeapChunk* m_aBins[kBinCount] = {};
+};
