@@ -1,7 +1,8 @@
 // The engine's containers against their standard and Abseil peers, measured in the same run.
 //
 //   Array append: N 32-bit values appended one at a time to an empty array (growth included),
-//                 TArray against std::vector; then a walk that sums the N values.
+//                 and the same into storage reserved up front; TArray against std::vector.
+//                 Then a walk that sums the N values.
 //   Hash map:     N entries inserted into an empty map (growth included); then finds of every
 //                 key in a shuffled order (hits) and of absent keys (misses). 32-bit keys and
 //                 string keys (ZString against std::string). THashMap against
@@ -10,7 +11,10 @@
 //
 // String-key finds use look-up keys whose characters are a separate copy of the stored text, so
 // the engine map cannot answer from pointer equality; the "Interned" variant looks up with the
-// very values that were stored (the common case for interned engine strings).
+// very values that were stored (the common case for interned engine strings). The string hash
+// is fixed by the engine (FNV-1a, one byte per step); "StdUnorderedSameHash" runs
+// std::unordered_map with that same hash and equality on the same ZString keys, which isolates
+// the table layout from the hash function.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -100,6 +104,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 void MapSizes(benchmark::internal::Benchmark* b) {
     for (int n : {16, 1024, 65536, 1 << 20}) b->Arg(n);
 }
+void StringMapSizes(benchmark::internal::Benchmark* b) {
+    for (int n : {16, 1024, 65536}) b->Arg(n);
+}
 
 // ---- array append and walk ---------------------------------------------------------------
 
@@ -116,6 +123,28 @@ void BM_Append_StdVector(benchmark::State& state) {
     const uint32_t n = uint32_t(state.range(0));
     for (auto _ : state) {
         std::vector<uint32_t> array;
+        for (uint32_t i = 0; i < n; ++i) array.push_back(i);
+        benchmark::DoNotOptimize(array.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The same appends into storage reserved up front: the cost of one append without growth.
+void BM_AppendReserved_TArray(benchmark::State& state) {
+    const uint32_t n = uint32_t(state.range(0));
+    for (auto _ : state) {
+        TArray<uint32_t> array;
+        array.Reserve(n);
+        for (uint32_t i = 0; i < n; ++i) array.PushBack(i);
+        benchmark::DoNotOptimize(array.Data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+void BM_AppendReserved_StdVector(benchmark::State& state) {
+    const uint32_t n = uint32_t(state.range(0));
+    for (auto _ : state) {
+        std::vector<uint32_t> array;
+        array.reserve(n);
         for (uint32_t i = 0; i < n; ++i) array.push_back(i);
         benchmark::DoNotOptimize(array.data());
     }
@@ -147,6 +176,8 @@ void BM_Walk_StdVector(benchmark::State& state) {
 
 BENCHMARK(BM_Append_TArray)->Apply(Sizes);
 BENCHMARK(BM_Append_StdVector)->Apply(Sizes);
+BENCHMARK(BM_AppendReserved_TArray)->Apply(Sizes);
+BENCHMARK(BM_AppendReserved_StdVector)->Apply(Sizes);
 BENCHMARK(BM_Walk_TArray)->Apply(Sizes);
 BENCHMARK(BM_Walk_StdVector)->Apply(Sizes);
 
@@ -275,6 +306,27 @@ void BM_StrFindHitInterned_THashMap(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * keys.m_lookup.size());
 }
+// std::unordered_map over the same ZString keys with the engine's hash and key equality: the
+// same work per key as THashMap, so the difference is the table layout alone.
+struct SEngineStringHash {
+    size_t operator()(const ZString& key) const { return THashMapHash<ZString>()(key); }
+};
+struct SEngineStringEqual {
+    bool operator()(const ZString& a, const ZString& b) const { return THashMapEqual<ZString>()(a, b); }
+};
+void BM_StrFindHit_StdUnorderedSameHash(benchmark::State& state) {
+    const SStringKeys& keys = StringKeys(size_t(state.range(0)));
+    std::unordered_map<ZString, uint32_t, SEngineStringHash, SEngineStringEqual> map;
+    uint32_t i = 0;
+    for (const ZString& k : keys.m_stored) map[k] = i++;
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (const ZString& k : keys.m_lookup) sum += map.find(k)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * keys.m_lookup.size());
+}
+
 template <typename Map>
 void BM_StrFindHit_Std(benchmark::State& state) {
     const SStringKeys& keys = StringKeys(size_t(state.range(0)));
@@ -289,13 +341,14 @@ void BM_StrFindHit_Std(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * keys.m_lookupCopy.size());
 }
 
-BENCHMARK(BM_StrInsert_THashMap)->Apply(MapSizes);
-BENCHMARK(BM_StrInsert_Std<std::unordered_map<std::string, uint32_t>>)->Apply(MapSizes)->Name("BM_StrInsert_StdUnordered");
-BENCHMARK(BM_StrInsert_Std<absl::flat_hash_map<std::string, uint32_t>>)->Apply(MapSizes)->Name("BM_StrInsert_AbslFlat");
-BENCHMARK(BM_StrFindHit_THashMap)->Apply(MapSizes);
-BENCHMARK(BM_StrFindHitInterned_THashMap)->Apply(MapSizes);
-BENCHMARK(BM_StrFindHit_Std<std::unordered_map<std::string, uint32_t>>)->Apply(MapSizes)->Name("BM_StrFindHit_StdUnordered");
-BENCHMARK(BM_StrFindHit_Std<absl::flat_hash_map<std::string, uint32_t>>)->Apply(MapSizes)->Name("BM_StrFindHit_AbslFlat");
+BENCHMARK(BM_StrInsert_THashMap)->Apply(StringMapSizes);
+BENCHMARK(BM_StrInsert_Std<std::unordered_map<std::string, uint32_t>>)->Apply(StringMapSizes)->Name("BM_StrInsert_StdUnordered");
+BENCHMARK(BM_StrInsert_Std<absl::flat_hash_map<std::string, uint32_t>>)->Apply(StringMapSizes)->Name("BM_StrInsert_AbslFlat");
+BENCHMARK(BM_StrFindHit_THashMap)->Apply(StringMapSizes);
+BENCHMARK(BM_StrFindHitInterned_THashMap)->Apply(StringMapSizes);
+BENCHMARK(BM_StrFindHit_Std<std::unordered_map<std::string, uint32_t>>)->Apply(StringMapSizes)->Name("BM_StrFindHit_StdUnordered");
+BENCHMARK(BM_StrFindHit_StdUnorderedSameHash)->Apply(StringMapSizes);
+BENCHMARK(BM_StrFindHit_Std<absl::flat_hash_map<std::string, uint32_t>>)->Apply(StringMapSizes)->Name("BM_StrFindHit_AbslFlat");
 
 // ---- ordered maps ------------------------------------------------------------------------
 

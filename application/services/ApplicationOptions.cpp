@@ -1,47 +1,14 @@
 #include "application/services/ApplicationOptions.h"
 
 #include <climits>
-#include <new>
 
-#include "platform/os/RecursiveMutex.h"
-#include "runtime/core/containers/TMap.h"
-
-namespace {
-
-struct SOptionTable {
-    platform::RecursiveMutex m_Lock;
-    TMap<ZString, ZString> m_Options;
-};
-
-SOptionTable& Table() {
-    // Never destroyed: threads may read options while the process ends.
-    alignas(SOptionTable) static unsigned char s_storage[sizeof(SOptionTable)];
-    static SOptionTable* s_table = new (s_storage) SOptionTable();
-    return *s_table;
-}
-
-} // namespace
+#include "runtime/core/module/ZModuleManager.h"
 
 void SetApplicationOption(const ZString& name, const ZString& value) {
-    const ZString key = name.ToLower();
-    SOptionTable& table = Table();
-    platform::ScopedLock<platform::RecursiveMutex> guard(table.m_Lock);
-    table.m_Options[key] = value;
+    GetModuleManager()->GetApplication()->SetOption(name, value);
 }
 
-ZString GetApplicationOption(const ZString& name) {
-    const ZString key = name.ToLower();
-    SOptionTable& table = Table();
-    platform::ScopedLock<platform::RecursiveMutex> guard(table.m_Lock);
-    const ZString* value = table.m_Options.FindValue(key);
-    return value != nullptr ? *value : ZString();
-}
-
-void ClearApplicationOptions() {
-    SOptionTable& table = Table();
-    platform::ScopedLock<platform::RecursiveMutex> guard(table.m_Lock);
-    table.m_Options.Clear();
-}
+ZString GetApplicationOption(const ZString& name) { return GetModuleManager()->GetApplication()->GetOption(name); }
 
 bool GetApplicationOptionBool(const ZString& name, bool defaultValue) {
     const ZString text = GetApplicationOption(name).ToLower();

@@ -1,20 +1,18 @@
 #pragma once
-// The current application's options, as the core runtime reads them: values by lower-cased
-// name. Until the application object exists this small table stands in for its option map: the
-// command line and start-up (and tests) fill it with SetApplicationOption, and the scheduling
-// code reads it through GetApplicationOptionBool and GetApplicationOptionInt. Thread-safe.
+// The current application's options as the rest of the program reads them: the options of the
+// module manager's current application (IApplication::GetOption, names compared in lower case).
+// Until the application object exists the current application is the dummy, which has no
+// options: every read then gives the default. Tests install an application with options
+// (ZScopedTestApplication).
 #include <cstdint>
 
 #include "runtime/core/string/ZString.h"
 
-// Stores the value under the lower-cased name, replacing an earlier value.
+// Sets the current application's option (an empty value removes it).
 void SetApplicationOption(const ZString& name, const ZString& value);
 
-// The value stored under the lower-cased name, or the empty string.
+// The current application's option, or the empty string.
 ZString GetApplicationOption(const ZString& name);
-
-// Forgets every option.
-void ClearApplicationOptions();
 
 // The option's text in lower case: "1", "true" or "yes" give true, "0", "false" or "no" false;
 // anything else, an absent option included, gives the default.

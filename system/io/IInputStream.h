@@ -5,13 +5,17 @@
 // IBaseInputStream holds what every input stream answers, blocking or not (open state, size,
 // position, close, error text, skip, seek); IInputStream adds the blocking reads. Sizes, positions,
 // skips and counts are 64-bit throughout.
+//
+// Reference counting: AddRef increments the count atomically and answers the new value; Release
+// decrements it and, when it reaches zero, deletes the stream (DeleteObject) and answers 0.
 #include <cstdint>
 
 #include "runtime/core/module/IComponentInterface.h"
 #include "runtime/core/reflection/TypeID.h"
 #include "runtime/core/string/ZString.h"
 
-// Seek origins. No other value is part of the interface; a stream leaves its position alone for one.
+// Seek origins. No other value is part of the interface; each stream documents what it does with
+// one (none of them moves).
 enum ESeekOrigin : int32_t {
     SEEK_ORIGIN_END = 1,     // offset from the end
     SEEK_ORIGIN_BEGIN = 2,   // offset from the start
@@ -20,7 +24,7 @@ enum ESeekOrigin : int32_t {
 
 class IBaseInputStream : public IComponentInterface {
 public:
-    // True while the stream can deliver bytes (an open file; a memory stream not yet at its end).
+    // True while the stream can deliver bytes (an open file; a memory stream).
     virtual bool IsOpen() = 0;
     virtual bool CanSeek() = 0;
     // Total size in bytes, or -1 when unknown.
@@ -30,23 +34,25 @@ public:
     virtual void Close() = 0;
     // Why the stream failed to open; empty otherwise.
     virtual ZString GetErrorText() = 0;
-    // Moves forward by count bytes; the number skipped, or -1 at the end.
+    // Moves forward by count bytes; the number skipped. Each stream documents its failure answer.
     virtual int64_t Skip(int64_t count) = 0;
     // Moves to offset from origin (ESeekOrigin); each stream documents its result.
     virtual int64_t Seek(int64_t offset, int32_t origin) = 0;
 
-    static inline STypeID s_TypeID{};
-    static TypeID StaticTypeID() { return &s_TypeID; }
+    static TypeID StaticTypeID() { return TypeOf<IBaseInputStream>(); }
 };
 
 class IInputStream : public IBaseInputStream {
 public:
-    // Copies up to count bytes into destination; the number read, or -1 at the end or on error.
+    // Copies up to count bytes into destination; the number read (short only at the end of the
+    // data), or -1 on error.
     virtual int64_t Read(void* destination, int64_t count) = 0;
-    // The next byte as a signed value (-128..127), or -1 at the end. A byte 0xFF therefore also
-    // reads as -1: callers that must tell the two apart use Read.
+    // The next byte, or -1 at the end of the data (or on an error). The streams of the System.IO
+    // module answer the byte unsigned (0..255), so that a byte 0xFF stands apart from the end. The
+    // core runtime's buffer stream (ZBufferInputStream) keeps its own documented form: the byte
+    // sign-extended, where 0xFF also reads as -1; callers that accept any stream and must tell
+    // the two apart use Read.
     virtual int32_t ReadByte() = 0;
 
-    static inline STypeID s_TypeID{};
-    static TypeID StaticTypeID() { return &s_TypeID; }
+    static TypeID StaticTypeID() { return TypeOf<IInputStream>(); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The byte output-stream interface: a reference-counted component whose operations after the five
-// of IComponentInterface come in this slot order. Counts and offsets are 64-bit.
+// of IComponentInterface come in this slot order. Counts and offsets are 64-bit. Reference
+// counting works as for the input streams (IInputStream.h).
 #include <cstdint>
 
 #include "runtime/core/module/IComponentInterface.h"
@@ -17,11 +18,11 @@ public:
     virtual bool Close() = 0;
     // False for streams that cannot move their write position (memory streams among them).
     virtual bool CanSeek() = 0;
-    // Moves the write position to offset from origin (ESeekOrigin); -1 where not supported.
+    // Moves the write position to offset from origin (ESeekOrigin); each stream documents its
+    // result.
     virtual int64_t Seek(int64_t offset, int32_t origin) = 0;
     // Why the stream failed to open; empty otherwise.
     virtual ZString GetErrorText() = 0;
 
-    static inline STypeID s_TypeID{};
-    static TypeID StaticTypeID() { return &s_TypeID; }
+    static TypeID StaticTypeID() { return TypeOf<IOutputStream>(); }
 };

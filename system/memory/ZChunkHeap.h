@@ -10,19 +10,25 @@
 //
 // Free chunks are coalesced with their neighbours at once and kept in size-segregated lists:
 // exact lists for chunks under 1024 bytes, 16 lists per power of two above, with a bitmap of the
-// non-empty lists, so a fitting chunk is found with a few bit scans. The last chunk of the
-// newest segment ("top") is the heap's wilderness; the heap asks its owner's more-core hook for
+// non-empty lists, so a fitting chunk is found with a few bit scans. The last chunk of an
+// arena's newest segment ("top") is its wilderness; the heap asks its owner's more-core hook for
 // more committed memory when nothing fits, and gives pages back through the same hook (with a
-// negative increment) when a large top is left after a free. A hook answer that is not
-// contiguous with the current segment starts a new segment; the old top is closed by an in-use
-// marker so that no chunk coalesces across the gap.
+// negative increment) when a large top is left at the end of the committed memory after a free.
+// A hook answer that is not contiguous with the arena's current segment starts a new segment;
+// the old top is closed by an in-use marker so that no chunk coalesces across the gap.
+//
+// The heap is split into arenas, each with its own lock, free lists and segments, so that
+// threads rarely wait for one another: a thread works in the arena it was given, and a chunk
+// records its arena in the high byte of its head word (above every possible size, so the low
+// 32 bits, which the usable-size rule reads, are unchanged). Freed chunks always go back to the
+// arena they came from.
 //
 // Requests of up to 1016 bytes are served from per-thread caches of free chunks (one list per
-// size class, refilled and drained in batches under the heap's lock), so the usual allocation
+// size class, refilled and drained in batches under an arena's lock), so the usual allocation
 // and free take no lock at all. Chunks in a cache still count as in use for the heap. A thread's
 // cached chunks go back to their heap when the thread ends.
 //
-// One lock per heap guards everything else. Thread-safe throughout.
+// Thread-safe throughout.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +95,8 @@ public:
 
     // Usable bytes of a block, read from its chunk head as described above (0 for a free chunk).
     static size_t UsableSize(const void* block);
+    // The arena a block belongs to (diagnostics).
+    static int GetArenaIndex(const void* block);
 
     // Committed bytes: bookkeeping and every segment, as the heap's hooks last moved them.
     size_t GetFootprint() const { return m_nFootprint.load(std::memory_order_relaxed); }
@@ -100,13 +108,16 @@ public:
     // Sends the calling thread's cached chunks of this heap back to it.
     void FlushThreadCache();
 
-    // Walks every chunk and free list, under the lock, and checks the heap's invariants.
+    // Walks every chunk and free list, arena by arena under its lock, and checks the invariants.
     SChunkHeapCheck Check();
 
     // The top chunk keeps at most this much committed memory after a free; the rest is given
     // back through MoreCore.
     static constexpr size_t kTrimThreshold = size_t(2) << 20;
     static constexpr size_t kTrimKeep = size_t(256) << 10;
+
+    static constexpr int kArenaCount = 8;
+    static constexpr int kArenaShift = 56;
 
 private:
     friend void OnChunkHeapThreadExit(void* state);
@@ -129,25 +140,49 @@ private:
 
     static int BinIndex(size_t size);
     static int SearchIndex(size_t size);
-    int FindNonEmptyBin(int from) const;
-    void InsertFree(SHeapChunk* chunk, size_t size);
-    void UnlinkFree(SHeapChunk* chunk, size_t size);
 
-    void Lock();
-    void Unlock();
+    // One arena. Every operation but Lock runs with the arena's lock held.
+    struct alignas(64) SArena {
+        void Lock();
+        void Unlock();
+        int FindNonEmptyBin(int from) const;
+        void InsertFree(SHeapChunk* chunk, size_t size);
+        void UnlinkFree(SHeapChunk* chunk, size_t size);
+        // A fresh head word: the size and flags with the arena's number.
+        void SetHead(SHeapChunk* chunk, size_t sizeAndFlags);
+        SHeapChunk* AllocateChunk(size_t chunkSize);
+        SHeapChunk* TakeFromTop(size_t chunkSize);
+        bool GrowTop(size_t chunkSize);
+        void CloseTopSegment();
+        void FreeChunk(SHeapChunk* chunk);
+        void MaybeTrim();
+        void SplitInUse(SHeapChunk* chunk, size_t keep);
+        bool GrowInPlace(SHeapChunk* chunk, size_t chunkSize);
+        void* AllocateAligned(size_t chunkSize, size_t alignment);
+        void CheckInto(struct SChunkHeapCheck& result);
 
-    // All of these run with the lock held.
-    SHeapChunk* AllocateChunk(size_t chunkSize);
-    SHeapChunk* TakeFromTop(size_t chunkSize);
-    bool GrowTop(size_t chunkSize);
-    void CloseTopSegment();
-    void FreeChunk(SHeapChunk* chunk);
-    void MaybeTrim();
-    void SplitInUse(SHeapChunk* chunk, size_t keep);
-    bool GrowInPlace(SHeapChunk* chunk, size_t chunkSize);
+        std::atomic<uint32_t> m_nLock{0};
+        std::atomic<int32_t> m_nThreads{0}; // threads whose caches refill from this arena
+        ZChunkHeap* m_pHeap = nullptr;
+        size_t m_nArenaBits = 0;
+        SHeapChunk* m_pTop = nullptr; // null until the arena first grows
+        size_t m_nTopSize = 0;
+        SSegment m_aSegments[kMaxSegments] = {};
+        uint32_t m_nSegmentCount = 0;
+        uint64_t m_nBinSummary = 0;
+        uint64_t m_aBinMap[kBinMapWords] = {};
+        SHeapChunk* m_aBins[kBinCount] = {};
+    };
 
+    SArena& ArenaOf(const SHeapChunk* chunk);
+    SArena& ArenaOfThread(SThreadCacheSlot* slot) { return m_aArenas[slot != nullptr ? SlotArena(slot) : 0]; }
+    static int SlotArena(const SThreadCacheSlot* slot);
+    // Calls the more-core hook under the heap's core lock; false when it refuses.
+    bool CallMoreCore(intptr_t increment, uint8_t** previousEnd);
+
+    void* AllocateSlow(size_t size);
+    void FreeSlow(void* block);
     void* AllocateLarge(size_t size);
-    void* AllocateAlignedSlow(size_t chunkSize, size_t alignment);
 
     // Per-thread caches.
     SThreadCacheSlot* FindSlot();
@@ -158,33 +193,32 @@ private:
     // the registry lock and has checked that the heap is alive.
     static void FlushSlot(SThreadCacheSlot* slot);
     static ZChunkHeap* FindLiveHeap(uint64_t serial); // registry lock held
+    // Frees a list of cached blocks (linked through their first word) into their arenas.
+    void FreeList(void* blocks);
     void CountAllocation(SThreadCacheSlot* slot, size_t chunkSize);
     void CountFree(SThreadCacheSlot* slot, size_t chunkSize);
     void CountResize(SThreadCacheSlot* slot, size_t oldSize, size_t newSize);
 
     [[noreturn]] static void StopOnBadBlock(const void* block, const char* what);
 
-    std::atomic<uint32_t> m_nLock{0};
+    // Read on every call by every thread: kept apart from everything that changes, so that a
+    // lock taken elsewhere does not steal this line from the other processors' caches.
     uint64_t m_nSerial = 0;
     SChunkHeapHooks m_hooks{};
     size_t m_nGranule = 0;
-    std::atomic<size_t> m_nFootprint{0};
 
     // Counts of threads that have no cache (and of caches folded back when threads end).
-    std::atomic<uint64_t> m_nAllocations{0};
+    alignas(64) std::atomic<uint64_t> m_nAllocations{0};
     std::atomic<uint64_t> m_nFrees{0};
     std::atomic<int64_t> m_nUsed{0};
+    std::atomic<size_t> m_nFootprint{0};
 
     // Registry links (all heaps alive, under the registry lock).
     ZChunkHeap* m_pNextHeap = nullptr;
     ZChunkHeap* m_pPreviousHeap = nullptr;
 
-    SHeapChunk* m_pTop = nullptr;
-    size_t m_nTopSize = 0;
-    SSegment m_aSegments[kMaxSegments] = {};
-    uint32_t m_nSegmentCount = 0;
+    // Serialises the more-core hook between the arenas. Taken inside an arena's lock.
+    alignas(64) std::atomic<uint32_t> m_nCoreLock{0};
 
-    uint64_t m_nBinSummary = 0;
-    uint64_t m_aBinMap[kBinMapWords] = {};
-    SHeapChunk* m_aBins[kBinCount] = {};
+    SArena m_aArenas[kArenaCount];
 };

@@ -10,6 +10,7 @@
 #include "application/services/tests/PlacementRecorder.h"
 #include "platform/os/Processor.h"
 #include "platform/os/ProcessorSet.h"
+#include "runtime/core/module/ZScopedTestApplication.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ ZString Z(const char* text) { return ZString::FromCString(text); }
 
 class OptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearApplicationOptions(); }
-    void TearDown() override { ClearApplicationOptions(); }
+    ZScopedTestApplication m_App; // fresh options for every test
 };
 
 // ---- Options ------------------------------------------------------------------------------------
@@ -34,7 +34,7 @@ TEST_F(OptionsTest, NamesAreKeptInLowerCase) {
     SetApplicationOption(Z("SCHEDULING_USECPUSETS"), Z("1"));
     EXPECT_EQ(GetApplicationOption(Z("Scheduling_UseCPUSets")), Z("1"));
     EXPECT_TRUE(GetApplicationOption(Z("absent")).IsEmpty());
-    ClearApplicationOptions();
+    SetApplicationOption(Z("scheduling_usecpusets"), ZString()); // an empty value removes the option
     EXPECT_TRUE(GetApplicationOption(Z("Scheduling_UseCPUSets")).IsEmpty());
 }
 
@@ -317,7 +317,7 @@ TEST(ProcessorTopology, ThreadsArePlacedByKind) {
         {"cpu sets off", 8, 4, 2, false, "false", 0},
     };
     for (const Case& c : cases) {
-        ClearApplicationOptions();
+        ZScopedTestApplication application;
         if (c.useCpuSets != nullptr) SetApplicationOption(Z("Scheduling_UseCPUSets"), Z(c.useCpuSets));
         ScopedTopology topology(MakeTopology(c.perfCores, 1, c.effCores));
         PlacementRecorder recorder;
@@ -331,7 +331,6 @@ TEST(ProcessorTopology, ThreadsArePlacedByKind) {
             EXPECT_EQ(calls[0].m_aSets.size(), c.sets) << c.name;
         }
     }
-    ClearApplicationOptions();
     // No topology: nothing.
     SProcessorTopology* previous = SetProcessorTopology(nullptr);
     PlacementRecorder recorder;

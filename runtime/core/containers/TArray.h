@@ -177,8 +177,20 @@ public:
 
     // ---- adding and removing -------------------------------------------------------------
 
-    T* PushBack(const T& value) { return EmplaceBack(value); }
-    T* PushBack(T&& value) { return EmplaceBack(std::move(value)); }
+    T* PushBack(const T& value) {
+        if constexpr (kPassByValue) {
+            return PushBackValue(value);
+        } else {
+            return EmplaceBack(value);
+        }
+    }
+    T* PushBack(T&& value) {
+        if constexpr (kPassByValue) {
+            return PushBackValue(value);
+        } else {
+            return EmplaceBack(std::move(value));
+        }
+    }
 
     // Appends one element built from args and returns its address. The arguments may refer to
     // elements of this array: a full array builds the new element before moving the old ones.
@@ -402,6 +414,32 @@ private:
         alignas(8) unsigned char m_aInline[kInlineBytes];
     };
     uint64_t m_nCapacityWord;
+
+    // Small trivially copyable values are taken by value on the append path, so that the
+    // caller's variable never has its address taken (it can stay in a register in loops).
+    static constexpr bool kPassByValue = std::is_trivially_copyable_v<T> && sizeof(T) <= 16;
+
+    T* PushBackValue(T value) {
+        if (!IsInline()) {
+            T* slot = m_Heap.m_pEnd;
+            if (slot != HeapCapacityEnd()) {
+                m_Heap.m_pEnd = slot + 1;
+                memcpy(static_cast<void*>(slot), &value, sizeof(T));
+                return slot;
+            }
+        } else {
+            const uint32_t count = uint32_t(m_nCapacityWord & 0xFF);
+            if (count < uint32_t((m_nCapacityWord >> 8) & 0xFF)) {
+                T* slot = InlineData() + count;
+                ++m_nCapacityWord;
+                memcpy(static_cast<void*>(slot), &value, sizeof(T));
+                return slot;
+            }
+        }
+        return GrowAndPushValue(value);
+    }
+
+    __attribute__((noinline)) T* GrowAndPushValue(T value) { return GrowAndEmplace(value); }
 
     static bool FitsInline(uint32_t n) {
         return n == 0 || (alignof(T) <= 8 && uint64_t(n) * sizeof(T) <= kInlineBytes);

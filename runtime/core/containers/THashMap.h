@@ -8,7 +8,11 @@
 // the front of their chain and take the free-list head, else index count. An insert that would
 // exceed one entry per bucket first rehashes to max(4, 3n/2) buckets (0, 4, 6, 9, 13, 19, 28,
 // ...), which also compacts the entries. The bucket of a key is its 32-bit hash modulo the
-// bucket count.
+// bucket count. Entries whose alignment leaves four spare bytes after the next index (string
+// keys, pair keys) keep the key's hash there, so chain walks compare hashes before keys.
+//
+// Custom hashes and equalities (the type registry's case-insensitive name table, for example)
+// are passed as the THash and TEqual template arguments: stateless functors.
 //
 // Hashes (THashMapHash): FNV-1a over bytes taken as signed values for strings and 32-bit keys;
 // low * 0x13285CD7 + high * 0x9E3779B9 for 64-bit keys and pointers; pairs of 64-bit members
@@ -125,12 +129,24 @@ public:
     using PairType = TPair<const K, V>;
     static constexpr uint32_t kEnd = 0xFFFFFFFFu; // ends a chain or the free list; empty bucket
 
-    struct SEntry {
+    // An entry is (next index, key, value); the pair follows the next index at the pair's
+    // alignment. When that alignment leaves four unused bytes after the next index and the key
+    // is not a plain scalar, the entry keeps its key's hash there: chain walks then compare
+    // hashes before keys (a string key's characters are only read on a probable match) and a
+    // rehash does not hash the keys again.
+    struct SEntryPlain {
         uint32_t m_nNext;
         PairType m_Pair;
     };
-    // The pair follows the next index at the pair's alignment.
+    struct SEntryWithHash {
+        uint32_t m_nNext;
+        uint32_t m_nHash;
+        PairType m_Pair;
+    };
+    static constexpr bool kCachesHash = alignof(PairType) >= 8 && !std::is_scalar_v<K>;
+    using SEntry = std::conditional_t<kCachesHash, SEntryWithHash, SEntryPlain>;
     static constexpr size_t kPairOffset = alignof(PairType) > 4 ? alignof(PairType) : 4;
+    static_assert(sizeof(SEntry) == sizeof(SEntryPlain), "the hash only fills what would be padding");
 
     // {pair (null for the end), map, bucket index}. A lookup that misses returns bucket -1;
     // the end reached by iteration has bucket = bucket count.
@@ -214,7 +230,7 @@ public:
     const uint32_t* BucketHeads() const { return m_pBuckets; }
 
     // The bucket of a key under the current bucket count (which must not be 0).
-    uint32_t BucketOf(const K& key) const { return ReduceHash(THash()(key)); }
+    uint32_t BucketOf(const K& key) const { return THash()(key) % m_nBucketCount; }
 
     // ---- iteration -----------------------------------------------------------------------
 
@@ -231,8 +247,9 @@ public:
 
     iterator Find(const K& key) {
         if (m_nBucketCount == 0) return iterator(nullptr, this, kEnd);
-        const uint32_t bucket = BucketOf(key);
-        const uint32_t index = FindInChain(bucket, key);
+        const uint32_t hash = THash()(key);
+        const uint32_t bucket = hash % m_nBucketCount;
+        const uint32_t index = FindInChain(bucket, key, hash);
         if (index == kEnd) return iterator(nullptr, this, kEnd);
         return iterator(&m_pEntries[index].m_Pair, this, bucket);
     }
@@ -241,7 +258,8 @@ public:
     // The key's value, or null.
     V* FindValue(const K& key) {
         if (m_nBucketCount == 0) return nullptr;
-        const uint32_t index = FindInChain(BucketOf(key), key);
+        const uint32_t hash = THash()(key);
+        const uint32_t index = FindInChain(hash % m_nBucketCount, key, hash);
         return index == kEnd ? nullptr : &m_pEntries[index].m_Pair.m_value;
     }
     const V* FindValue(const K& key) const { return const_cast<THashMap*>(this)->FindValue(key); }
@@ -270,15 +288,19 @@ public:
 
     // The value of the key, adding an entry with a value-initialised value when it is absent.
     V& operator[](const K& key) {
-        if (V* value = FindValue(key)) return *value;
-        return AddEntry(key, V())->m_value;
+        const uint32_t hash = THash()(key);
+        if (m_nBucketCount != 0) {
+            const uint32_t index = FindInChain(hash % m_nBucketCount, key, hash);
+            if (index != kEnd) return m_pEntries[index].m_Pair.m_value;
+        }
+        return AddEntry(key, hash, V())->m_value;
     }
 
     // Removes the entry at position and returns the position of the following entry.
     iterator Erase(iterator position) {
         SEntry* entry = EntryOfPair(position.Get());
         const uint32_t index = uint32_t(entry - m_pEntries);
-        const uint32_t bucket = BucketOf(entry->m_Pair.m_key);
+        const uint32_t bucket = HashOf(*entry) % m_nBucketCount;
 
         iterator next = entry->m_nNext != kEnd ? iterator(&m_pEntries[entry->m_nNext].m_Pair, this, bucket)
                                                : FirstFrom(bucket + 1);
@@ -349,12 +371,14 @@ public:
 
     // Takes the free-list head (or index count), constructs key and value in it and sets its
     // next to -1; the caller links it and raises the count. There must be a free slot.
-    uint32_t AllocateEntry(const K& key, const V& value) { return AllocateEntryImpl(key, value); }
-    uint32_t AllocateEntry(const K& key, V&& value) { return AllocateEntryImpl(key, std::move(value)); }
+    uint32_t AllocateEntry(const K& key, const V& value) { return AllocateEntryImpl(key, THash()(key), value); }
+    uint32_t AllocateEntry(const K& key, V&& value) {
+        return AllocateEntryImpl(key, THash()(key), std::move(value));
+    }
 
 private:
     template <typename VV>
-    uint32_t AllocateEntryImpl(const K& key, VV&& value) {
+    uint32_t AllocateEntryImpl(const K& key, uint32_t hash, VV&& value) {
         uint32_t index;
         if (m_nFreeHead >= 0) {
             index = uint32_t(m_nFreeHead);
@@ -365,68 +389,69 @@ private:
         SEntry& entry = m_pEntries[index];
         new (&entry.m_Pair) PairType{key, std::forward<VV>(value)};
         entry.m_nNext = kEnd;
+        SetHash(entry, hash);
         return index;
     }
 
     template <typename VV>
     iterator InsertImpl(const K& key, VV&& value) {
+        const uint32_t hash = THash()(key);
         if (m_nBucketCount != 0) {
-            const uint32_t bucket = BucketOf(key);
-            const uint32_t index = FindInChain(bucket, key);
+            const uint32_t bucket = hash % m_nBucketCount;
+            const uint32_t index = FindInChain(bucket, key, hash);
             if (index != kEnd) {
                 PairType& pair = m_pEntries[index].m_Pair;
                 pair.m_value = std::forward<VV>(value);
                 return iterator(&pair, this, bucket);
             }
         }
-        return AddEntry(key, std::forward<VV>(value));
+        return AddEntry(key, hash, std::forward<VV>(value));
     }
 
     template <typename VV>
     iterator InsertIfAbsentImpl(const K& key, VV&& value) {
-        iterator found = Find(key);
-        if (found.Get() != nullptr) return found;
-        return AddEntry(key, std::forward<VV>(value));
+        const uint32_t hash = THash()(key);
+        if (m_nBucketCount != 0) {
+            const uint32_t bucket = hash % m_nBucketCount;
+            const uint32_t index = FindInChain(bucket, key, hash);
+            if (index != kEnd) return iterator(&m_pEntries[index].m_Pair, this, bucket);
+        }
+        return AddEntry(key, hash, std::forward<VV>(value));
     }
 
     uint32_t m_nCount = 0;
     int32_t m_nFreeHead = -1;
     uint32_t m_nBucketCount = 0;
-    // floor(2^32 / bucket count), at most 2^32 - 1: lets the bucket of a hash be found with two
-    // multiplications instead of a divide. It sits in the four bytes between the bucket count
-    // and the pointers, which the layout leaves unused, and always follows the bucket count.
-    uint32_t m_nBucketReciprocal = 0;
     uint32_t* m_pBuckets = nullptr;
     SEntry* m_pEntries = nullptr;
 
-    static uint32_t BucketReciprocal(uint32_t n) {
-        return n <= 1 ? 0xFFFFFFFFu : uint32_t((uint64_t(1) << 32) / n);
-    }
-
-    // hash modulo n, given reciprocal = BucketReciprocal(n): the estimated quotient is the
-    // true one or one less, so one conditional subtraction finishes the remainder.
-    static uint32_t ReduceHash(uint32_t hash, uint32_t n, uint32_t reciprocal) {
-        const uint32_t quotient = uint32_t((uint64_t(hash) * reciprocal) >> 32);
-        const uint32_t remainder = hash - quotient * n;
-        return remainder >= n ? remainder - n : remainder;
-    }
-    uint32_t ReduceHash(uint32_t hash) const { return ReduceHash(hash, m_nBucketCount, m_nBucketReciprocal); }
-
-    void SetBucketCount(uint32_t n) {
-        m_nBucketCount = n;
-        m_nBucketReciprocal = n == 0 ? 0 : BucketReciprocal(n);
-    }
+    void SetBucketCount(uint32_t n) { m_nBucketCount = n; }
 
     static SEntry* EntryOfPair(const PairType* pair) {
         return reinterpret_cast<SEntry*>(reinterpret_cast<char*>(const_cast<PairType*>(pair)) - kPairOffset);
     }
 
-    uint32_t FindInChain(uint32_t bucket, const K& key) const {
+    static void SetHash([[maybe_unused]] SEntry& entry, [[maybe_unused]] uint32_t hash) {
+        if constexpr (kCachesHash) entry.m_nHash = hash;
+    }
+    static uint32_t HashOf(const SEntry& entry) {
+        if constexpr (kCachesHash) {
+            return entry.m_nHash;
+        } else {
+            return THash()(entry.m_Pair.m_key);
+        }
+    }
+
+    uint32_t FindInChain(uint32_t bucket, const K& key, [[maybe_unused]] uint32_t hash) const {
         const TEqual equal;
         uint32_t index = m_pBuckets[bucket];
         while (index != kEnd) {
             const SEntry& entry = m_pEntries[index];
-            if (equal(entry.m_Pair.m_key, key)) return index;
+            if constexpr (kCachesHash) {
+                if (entry.m_nHash == hash && equal(entry.m_Pair.m_key, key)) return index;
+            } else {
+                if (equal(entry.m_Pair.m_key, key)) return index;
+            }
             index = entry.m_nNext;
         }
         return kEnd;
@@ -465,15 +490,16 @@ private:
     // Moves the live entries, in bucket order and chain order, to indices 0, 1, 2 ... of the
     // new block and links each at the front of its new bucket's chain.
     void MoveEntriesInto(SEntry* entries, uint32_t* buckets, uint32_t n) {
-        const THash hash;
         uint32_t k = 0;
         for (uint32_t bucket = 0; bucket < m_nBucketCount; ++bucket) {
             for (uint32_t index = m_pBuckets[bucket]; index != kEnd;) {
                 SEntry& from = m_pEntries[index];
                 index = from.m_nNext;
                 SEntry& to = entries[k];
+                const uint32_t hash = HashOf(from);
                 container_detail::Relocate(&to.m_Pair, &from.m_Pair, 1);
-                const uint32_t target = ReduceHash(hash(to.m_Pair.m_key), n, BucketReciprocal(n));
+                SetHash(to, hash);
+                const uint32_t target = hash % n;
                 to.m_nNext = buckets[target];
                 buckets[target] = k;
                 ++k;
@@ -485,7 +511,7 @@ private:
     // full. When it grows, the new entry is built in the new block before the old entries move,
     // so key and value may refer into this map.
     template <typename VV>
-    iterator AddEntry(const K& key, VV&& value) {
+    iterator AddEntry(const K& key, uint32_t hash, VV&& value) {
         if (m_nBucketCount < m_nCount + 1) {
             uint32_t n = uint32_t(3 * m_nBucketCount) / 2;
             if (n < 4) n = 4;
@@ -495,17 +521,17 @@ private:
             memset(buckets, 0xFF, size_t(n) * sizeof(uint32_t));
             SEntry& added = entries[m_nCount];
             new (&added.m_Pair) PairType{key, std::forward<VV>(value)};
+            SetHash(added, hash);
             MoveEntriesInto(entries, buckets, n);
             ReplaceBlock(entries, buckets, n);
-            const uint32_t index = m_nCount;
-            return LinkNewEntry(index);
+            return LinkNewEntry(m_nCount, hash);
         }
-        return LinkNewEntry(AllocateEntryImpl(key, std::forward<VV>(value)));
+        return LinkNewEntry(AllocateEntryImpl(key, hash, std::forward<VV>(value)), hash);
     }
 
-    iterator LinkNewEntry(uint32_t index) {
+    iterator LinkNewEntry(uint32_t index, uint32_t hash) {
         SEntry& entry = m_pEntries[index];
-        const uint32_t bucket = BucketOf(entry.m_Pair.m_key);
+        const uint32_t bucket = hash % m_nBucketCount;
         entry.m_nNext = m_pBuckets[bucket];
         m_pBuckets[bucket] = index;
         ++m_nCount;
@@ -535,6 +561,7 @@ private:
                 const PairType& pair = other.m_pEntries[index].m_Pair;
                 new (&m_pEntries[k].m_Pair) PairType{pair.m_key, pair.m_value};
                 m_pEntries[k].m_nNext = kEnd;
+                SetHash(m_pEntries[k], HashOf(other.m_pEntries[index]));
                 *link = k;
                 link = &m_pEntries[k].m_nNext;
                 ++k;

@@ -11,8 +11,10 @@
 //
 // Keys are ordered by TLess (the key type's operator< by default; for ZString that is the
 // byte-wise order on unsigned bytes). Not thread-safe.
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "runtime/core/containers/IEnumeratorImpl.h"
 #include "runtime/core/containers/TPair.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/string/ZString.h"
 
 // The links of a tree node; the map's header has the same first 32 bytes.
 struct SBinaryTreeNode {
@@ -49,6 +52,23 @@ void BinaryTreeRemoveNode(SBinaryTreeNode* node, SBinaryTreeNode* header);
 template <typename K>
 struct TMapLess {
     bool operator()(const K& a, const K& b) const { return a < b; }
+};
+
+// String keys order by their bytes, compared unsigned, up to the first zero byte: a prefix
+// orders before its extensions and upper-case letters before lower-case ones. Lookups use the
+// three-way form, one comparison per tree level.
+template <>
+struct TMapLess<ZString> {
+    bool operator()(const ZString& a, const ZString& b) const { return Compare(a, b) < 0; }
+    int Compare(const ZString& a, const ZString& b) const {
+        return a.CStr() == b.CStr() ? 0 : strcmp(a.CStr(), b.CStr());
+    }
+};
+
+// An ordering that also offers a three-way Compare.
+template <typename TLess, typename K>
+concept CThreeWayLess = requires(const TLess& less, const K& key) {
+    { less.Compare(key, key) } -> std::convertible_to<int>;
 };
 
 template <typename K, typename V, typename TLess = TMapLess<K>>
@@ -96,6 +116,15 @@ public:
     };
     using iterator = TIterator<false>;
     using const_iterator = TIterator<true>;
+
+    // Where a key is or would be: the node holding it, else the node under which it would be
+    // linked (the header for an empty tree) and on which side. The new node's place is where the
+    // search fell off the tree, the same place a fresh walk from the root would find.
+    struct SSearch {
+        SBinaryTreeNode* m_pFound;
+        SBinaryTreeNode* m_pParent;
+        bool m_bLeft;
+    };
 
     // ---- construction, copy, move, destruction -------------------------------------------
 
@@ -183,8 +212,9 @@ public:
     // The value of the key, inserting the key with a value-initialised value (null pointer,
     // empty literal ZString, zero) when it is absent.
     V& operator[](const K& key) {
-        if (SBinaryTreeNode* node = FindNode(key)) return PairOfNode(node)->m_value;
-        return InsertNew(key, V())->m_value;
+        const SSearch search = Search(key);
+        if (search.m_pFound != nullptr) return PairOfNode(search.m_pFound)->m_value;
+        return LinkNewNode(search, key, V())->m_value;
     }
 
     // Links a new node without looking for the key first (for use after a failed find). An
@@ -201,35 +231,6 @@ public:
         --m_nCount;
         return next;
     }
-private:
-    template <typename VV>
-    iterator InsertImpl(const K& key, VV&& value) {
-        if (SBinaryTreeNode* node = FindNode(key)) {
-            PairType* pair = PairOfNode(node);
-            pair->m_value = std::forward<VV>(value);
-            return iterator(pair);
-        }
-        return InsertNewImpl(key, std::forward<VV>(value));
-    }
-
-    template <typename VV>
-    iterator InsertNewImpl(const K& key, VV&& value) {
-        SNode* node = AllocateNode();
-        new (&node->m_Pair) PairType{key, std::forward<VV>(value)};
-        const K& newKey = node->m_Pair.m_key;
-        SBinaryTreeNode* parent = &m_Header;
-        bool left = true;
-        for (SBinaryTreeNode* at = Root(); at != nullptr;) {
-            parent = at;
-            left = !TLess()(PairOfNode(at)->m_key, newKey);
-            at = left ? at->m_pLeft : at->m_pRight;
-        }
-        BinaryTreeInsertRebalance(&node->m_Links, parent, left, &m_Header);
-        ++m_nCount;
-        return iterator(&node->m_Pair);
-    }
-
-public:
 
     // Removes the key's pair; true when it was there.
     bool Erase(const K& key) {
@@ -268,6 +269,44 @@ public:
     SBinaryTreeNode* Root() const { return m_Header.m_pLeft; }
 
 private:
+    template <typename VV>
+    iterator InsertImpl(const K& key, VV&& value) {
+        const SSearch search = Search(key);
+        if (search.m_pFound != nullptr) {
+            PairType* pair = PairOfNode(search.m_pFound);
+            pair->m_value = std::forward<VV>(value);
+            return iterator(pair);
+        }
+        return LinkNewNode(search, key, std::forward<VV>(value));
+    }
+
+    // Builds a node with copies of key and value and links it where the search ended.
+    template <typename VV>
+    iterator LinkNewNode(const SSearch& search, const K& key, VV&& value) {
+        SNode* node = AllocateNode();
+        new (&node->m_Pair) PairType{key, std::forward<VV>(value)};
+        BinaryTreeInsertRebalance(&node->m_Links, search.m_pParent, search.m_bLeft, &m_Header);
+        ++m_nCount;
+        return iterator(&node->m_Pair);
+    }
+
+    template <typename VV>
+    iterator InsertNewImpl(const K& key, VV&& value) {
+        SNode* node = AllocateNode();
+        new (&node->m_Pair) PairType{key, std::forward<VV>(value)};
+        const K& newKey = node->m_Pair.m_key;
+        SBinaryTreeNode* parent = &m_Header;
+        bool left = true;
+        for (SBinaryTreeNode* at = Root(); at != nullptr;) {
+            parent = at;
+            left = !TLess()(PairOfNode(at)->m_key, newKey);
+            at = left ? at->m_pLeft : at->m_pRight;
+        }
+        BinaryTreeInsertRebalance(&node->m_Links, parent, left, &m_Header);
+        ++m_nCount;
+        return iterator(&node->m_Pair);
+    }
+
     SBinaryTreeNode m_Header;
     int32_t m_nCount;
 
@@ -277,21 +316,49 @@ private:
         if (root != nullptr) root->m_pParent = &m_Header;
     }
 
-    SBinaryTreeNode* FindNode(const K& key) {
+    // Binary search. Orders with a three-way Compare (strings) and scalar keys stop at the
+    // match; other keys compare once per level, remembering the last node that is not less than
+    // the key, and test that one node for equality at the end.
+    SSearch Search(const K& key) {
         const TLess less;
-        SBinaryTreeNode* node = Root();
-        while (node != nullptr) {
-            const K& nodeKey = PairOfNode(node)->m_key;
-            if (less(nodeKey, key)) {
-                node = node->m_pRight;
-            } else if (less(key, nodeKey)) {
-                node = node->m_pLeft;
-            } else {
-                return node;
+        SSearch search{nullptr, &m_Header, true};
+        if constexpr (CThreeWayLess<TLess, K> || std::is_scalar_v<K>) {
+            for (SBinaryTreeNode* node = Root(); node != nullptr;) {
+                const K& nodeKey = PairOfNode(node)->m_key;
+                int order;
+                if constexpr (CThreeWayLess<TLess, K>) {
+                    order = less.Compare(nodeKey, key);
+                } else {
+                    order = less(nodeKey, key) ? -1 : (less(key, nodeKey) ? 1 : 0);
+                }
+                if (order == 0) {
+                    search.m_pFound = node;
+                    return search;
+                }
+                search.m_pParent = node;
+                search.m_bLeft = order > 0;
+                node = order > 0 ? node->m_pLeft : node->m_pRight;
             }
+            return search;
+        } else {
+            SBinaryTreeNode* candidate = nullptr;
+            for (SBinaryTreeNode* node = Root(); node != nullptr;) {
+                search.m_pParent = node;
+                if (less(PairOfNode(node)->m_key, key)) {
+                    search.m_bLeft = false;
+                    node = node->m_pRight;
+                } else {
+                    search.m_bLeft = true;
+                    candidate = node;
+                    node = node->m_pLeft;
+                }
+            }
+            if (candidate != nullptr && !less(key, PairOfNode(candidate)->m_key)) search.m_pFound = candidate;
+            return search;
         }
-        return nullptr;
     }
+
+    SBinaryTreeNode* FindNode(const K& key) { return Search(key).m_pFound; }
 
     static SNode* AllocateNode() {
         if constexpr (alignof(SNode) <= 8) {

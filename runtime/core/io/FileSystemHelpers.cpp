@@ -1,5 +1,6 @@
 #include "runtime/core/io/FileSystemHelpers.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -7,9 +8,12 @@
 
 #include "platform/os/FileSystem.h"
 #include "platform/os/Paths.h"
-#include "runtime/core/io/StoragePath.h"
 
 namespace {
+
+std::atomic<StoragePathResolver> g_pStoragePathResolver{nullptr};
+
+ZString ResolveWithoutApplication(const ZString& path) { return path.Trim().ReplaceChar('\\', '/'); }
 
 // Splits an absolute path into its names; false for a relative path or one with "." or ".."
 // (which could lead anywhere once links or the folder's own position come into play).
@@ -92,14 +96,19 @@ bool PathExists(const ZString& path) { return platform::PathExists(path.CStr());
 
 bool MakeDirectory(const ZString& path) { return platform::CreateFolder(path.CStr()); }
 
+StoragePathResolver SetStoragePathResolver(StoragePathResolver resolver) {
+    return g_pStoragePathResolver.exchange(resolver);
+}
+
 bool DeleteDirectoryTree(const ZString& path) {
-    const ZString resolved = ResolveStoragePath(path);
+    const StoragePathResolver resolver = g_pStoragePathResolver.load();
+    const ZString resolved = resolver != nullptr ? resolver(path) : ResolveWithoutApplication(path);
     const std::string_view target(resolved.CStr(), resolved.Length());
     std::vector<std::string_view> names;
     if (!SplitAbsolutePath(target, &names) || names.empty()) return false; // relative, dotted or the root
 
-    const ZString userData = GetUserDataFolder();
-    const std::string_view folder(userData.CStr(), userData.Length());
+    const std::string userData = platform::GetUserDataFolder();
+    const std::string_view folder(userData);
     std::vector<std::string_view> folderNames;
     if (!SplitAbsolutePath(folder, &folderNames) || folderNames.empty()) return false;
     if (names.size() <= folderNames.size()) return false; // the data folder itself, or above it

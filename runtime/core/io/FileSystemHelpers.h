@@ -10,9 +10,17 @@ bool PathExists(const ZString& path);
 // missing.
 bool MakeDirectory(const ZString& path);
 
+// How DeleteDirectoryTree resolves its path. The application installs its ResolveStoragePath,
+// which also maps "temporaryOnlineStorage:" paths into its storage folder; without a resolver,
+// white space is trimmed at both ends and every backslash becomes '/'.
+using StoragePathResolver = ZString (*)(const ZString& path);
+
+// Installs the resolver (null restores the default); returns the previous one.
+StoragePathResolver SetStoragePathResolver(StoragePathResolver resolver);
+
 // Deletes a file, or a folder with everything under it, with no interaction. The path is first
-// resolved with ResolveStoragePath. For safety the call deletes only inside the user's data
-// folder (GetUserDataFolder) and refuses, with false:
+// resolved by the storage-path resolver. For safety the call deletes only inside the user's data
+// folder (platform::GetUserDataFolder) and refuses, with false:
 //   - empty paths, relative paths, the root and paths with "." or ".." components;
 //   - the user's data folder itself and anything outside it;
 //   - paths that reach their target through a symbolic link below the user's data folder.

@@ -1,6 +1,11 @@
 // The job queue: records, handles, adding, claiming, running, completing, waiting, groups and
 // cancelling. The worker threads, start-up, shutdown and fibers are in JqWorkers.cpp and
 // JqFibers.cpp.
+//
+// What the queue's lock guards: taking a free record, the ready list's links, and the parent
+// links of records being filled. Claiming an invocation is a compare-and-swap on the record's
+// count-and-started word; finishing one and completing a job are atomic counts, so the threads
+// that run jobs touch the lock only to look past the first jobs of the ready list.
 #include "runtime/core/jobs/JobQueue.h"
 
 #include <new>
@@ -20,14 +25,15 @@ struct SJqQueues {
 
 SJqQueues* CreateQueues() {
     // Constructed once in static storage and never destroyed: workers of a process that ends
-    // without JqShutdown may still hold a queue's lock while static destructors run.
+    // without JqShutdown may still use a queue while static destructors run.
     alignas(SJqQueues) static unsigned char s_storage[sizeof(SJqQueues)];
     SJqQueues* all = new (s_storage) SJqQueues();
     for (int32_t i = 0; i < kJqQueueCount; ++i) {
         SJqQueue& q = all->m_aQueues[i];
         q.m_nFreeCount.store(kJqJobsPerQueue - 1, std::memory_order_relaxed);
         q.m_nReadyList.store(0, std::memory_order_relaxed);
-        q.m_nNextCounter = 1;
+        q.m_nSleepers.store(0, std::memory_order_relaxed);
+        q.m_nNextCounter.store(1, std::memory_order_relaxed);
         q.m_nQueueBits = uint64_t(i) << kQueueShift;
         q.m_nQueueMask = uint64_t(1) << i;
         q.m_bWorkersOnly = 0;
@@ -38,219 +44,284 @@ SJqQueues* CreateQueues() {
 
 constinit thread_local SJqThreadState t_state{};
 
+constexpr int32_t kLockFreeSteps = 8;      // ready-list entries looked at without the lock
+constexpr int32_t kAncestorSteps = 64;     // parent links followed to find the waited job
+constexpr int32_t kSubtreeSteps = 128;     // ready-list entries searched for descendants (workers running)
+
 // ---- Ready list (queue lock held) ---------------------------------------------------------------
 
 inline uint16_t HeadOf(uint32_t list) { return static_cast<uint16_t>(list & 0xFFFFu); }
 inline uint16_t TailOf(uint32_t list) { return static_cast<uint16_t>(list >> 16); }
+
+bool InReadyList(const SJqQueue& q, uint16_t slot) {
+    return q.m_aJobs[slot].m_nReadyPrev.load(std::memory_order_relaxed) != 0 || HeadOf(q.m_nReadyList.load(std::memory_order_relaxed)) == slot;
+}
 
 void ReadyAppend(SJqQueue& q, uint16_t slot) {
     const uint32_t list = q.m_nReadyList.load(std::memory_order_relaxed);
     uint16_t head = HeadOf(list);
     const uint16_t tail = TailOf(list);
     SJqJob& job = q.m_aJobs[slot];
-    job.m_nReadyNext = 0;
-    job.m_nReadyPrev = tail;
-    if (tail != 0) q.m_aJobs[tail].m_nReadyNext = slot;
+    job.m_nReadyNext.store(0, std::memory_order_relaxed);
+    job.m_nReadyPrev.store(tail, std::memory_order_relaxed);
+    if (tail != 0) q.m_aJobs[tail].m_nReadyNext.store(slot, std::memory_order_relaxed);
     else head = slot;
-    // Release: a thread that reads the new head without the lock sees the record filled.
+    // Release: a thread that reads the new list without the lock sees the record filled.
     q.m_nReadyList.store(uint32_t(head) | (uint32_t(slot) << 16), std::memory_order_release);
 }
 
 void ReadyUnlink(SJqQueue& q, uint16_t slot) {
+    if (!InReadyList(q, slot)) return;
     const uint32_t list = q.m_nReadyList.load(std::memory_order_relaxed);
     uint16_t head = HeadOf(list);
     uint16_t tail = TailOf(list);
     SJqJob& job = q.m_aJobs[slot];
-    const uint16_t prev = job.m_nReadyPrev;
-    const uint16_t next = job.m_nReadyNext;
-    if (prev == 0 && head != slot) return; // not in the list
-    if (prev != 0) q.m_aJobs[prev].m_nReadyNext = next;
+    const uint16_t prev = job.m_nReadyPrev.load(std::memory_order_relaxed);
+    const uint16_t next = job.m_nReadyNext.load(std::memory_order_relaxed);
+    if (prev != 0) q.m_aJobs[prev].m_nReadyNext.store(next, std::memory_order_relaxed);
     else head = next;
-    if (next != 0) q.m_aJobs[next].m_nReadyPrev = prev;
+    if (next != 0) q.m_aJobs[next].m_nReadyPrev.store(prev, std::memory_order_relaxed);
     else tail = prev;
-    job.m_nReadyNext = 0;
-    job.m_nReadyPrev = 0;
+    job.m_nReadyNext.store(0, std::memory_order_relaxed);
+    job.m_nReadyPrev.store(0, std::memory_order_relaxed);
     q.m_nReadyList.store(uint32_t(head) | (uint32_t(tail) << 16), std::memory_order_release);
 }
 
-// ---- Records (queue lock held) ------------------------------------------------------------------
+// ---- Claiming -----------------------------------------------------------------------------------
 
-uint64_t NextCounter(uint64_t counter) {
-    uint64_t next = (counter + 1) & kCounterMask;
-    if ((next & kSlotMask) == 0) next = (next + 1) & kCounterMask;
-    return next;
+// Claims the next invocation of the job the record holds, if it has one left: the invocation
+// index, or -1.
+int32_t ClaimInvocation(SJqJob& job) {
+    uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
+    while (StartedOf(word) < CountOf(word)) {
+        if (job.m_nCountAndStarted.compare_exchange_weak(word, word + kOneStarted, std::memory_order_acq_rel,
+                                                         std::memory_order_acquire))
+            return StartedOf(word);
+    }
+    return -1;
 }
 
-// Takes a free record and returns its new handle. While the pool is full the thread runs other
-// jobs (without the lock) until one is freed. The lock is held again on return.
-uint64_t TakeRecord(SJqQueue& q) {
-    while (q.m_nFreeCount.load(std::memory_order_acquire) == 0) {
-        q.m_Lock.Unlock();
-        if (!HelpOnce(true)) platform::YieldThread();
-        q.m_Lock.Lock();
-    }
-    uint64_t counter = q.m_nNextCounter;
-    for (;;) {
-        const uint16_t slot = SlotOf(counter);
-        if (slot != 0) {
-            const SJqJob& job = q.m_aJobs[slot];
-            if (job.m_nHandle.load(std::memory_order_relaxed) == job.m_nDoneHandle.load(std::memory_order_relaxed))
-                break;
+bool FullyClaimed(const SJqJob& job) {
+    const uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
+    return StartedOf(word) >= CountOf(word);
+}
+
+// Takes the queue's lock while its ready list has jobs; false (lock not taken) once it is empty.
+bool LockWhileReady(SJqQueue& q) {
+    for (uint32_t spins = 0; !q.m_Lock.TryLock(); ++spins) {
+        if (HeadOf(q.m_nReadyList.load(std::memory_order_acquire)) == 0) return false;
+        if (spins < 64) {
+            for (uint32_t i = 0; i < (1u << (spins < 6 ? spins : 6)); ++i) __builtin_ia32_pause();
+        } else {
+            platform::YieldThread(); // the holder may have been preempted
         }
-        counter = NextCounter(counter);
     }
-    q.m_nNextCounter = NextCounter(counter);
-    q.m_nFreeCount.fetch_sub(1, std::memory_order_relaxed);
-    return counter | q.m_nQueueBits;
+    return true;
 }
 
-// Fills a taken record and links it under its parent (same queue).
+// ---- Records (no lock) --------------------------------------------------------------------------
+
+// Takes a free record and returns its new handle: one of the free records is reserved first
+// (while there is none, the thread runs other jobs until one is freed), then the search runs
+// from the queue's next counter, each counter once, until a record whose handle equals its done
+// handle is taken over by a compare-and-swap of its handle. Counters only grow, so each new
+// handle of a slot is larger than the one before.
+uint64_t TakeRecord(SJqQueue& q) {
+    int32_t free = q.m_nFreeCount.load(std::memory_order_acquire);
+    for (;;) {
+        if (free == 0) {
+            if (!HelpOnce(true)) platform::YieldThread();
+            free = q.m_nFreeCount.load(std::memory_order_acquire);
+            continue;
+        }
+        if (q.m_nFreeCount.compare_exchange_weak(free, free - 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            break;
+    }
+    for (;;) {
+        const uint64_t counter = q.m_nNextCounter.fetch_add(1, std::memory_order_relaxed) & kCounterMask;
+        const uint16_t slot = SlotOf(counter);
+        if (slot == 0) continue;
+        SJqJob& job = q.m_aJobs[slot];
+        uint64_t current = job.m_nHandle.load(std::memory_order_relaxed);
+        if (current != job.m_nDoneHandle.load(std::memory_order_acquire)) continue;
+        const uint64_t handle = counter | q.m_nQueueBits;
+        if (job.m_nHandle.compare_exchange_strong(current, handle, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return handle;
+    }
+}
+
+// Fills a taken record, except its ready-list links and its count-and-started word, and counts
+// it as an open child of its parent (same queue). The record may still be listed in the ready
+// list from its last use: its links are only changed under the lock.
 void FillRecord(SJqQueue& q, uint64_t handle, uint16_t parentSlot, const JqCallableBase* callable, int32_t total,
-                int32_t flags, uint64_t countAndStarted) {
-    const uint16_t slot = SlotOf(handle);
-    SJqJob& job = q.m_aJobs[slot];
-    job.m_nHandle.store(handle, std::memory_order_relaxed);
+                int32_t flags, int32_t count) {
+    SJqJob& job = q.m_aJobs[SlotOf(handle)];
     job.m_nTotal = total;
     job.m_nFlags = flags;
     job.m_nFinished.store(0, std::memory_order_relaxed);
+    job.m_nOpen.store(count, std::memory_order_relaxed);
     if (callable != nullptr) memcpy(job.m_aCallable, static_cast<const void*>(callable), kJqCallableSize);
-    job.m_nParent = parentSlot;
-    job.m_nFirstChild = 0;
-    job.m_nSibling = 0;
-    job.m_nPrevSibling = 0;
-    job.m_nReadyNext = 0;
-    job.m_nReadyPrev = 0;
-    job.m_nWaiters = 0;
-    if (parentSlot != 0) {
-        SJqJob& parent = q.m_aJobs[parentSlot];
-        job.m_nSibling = parent.m_nFirstChild;
-        if (parent.m_nFirstChild != 0) q.m_aJobs[parent.m_nFirstChild].m_nPrevSibling = slot;
-        parent.m_nFirstChild = slot;
-    }
-    // Last, with release: a claim that reads this word sees the record filled.
-    job.m_nCountAndStarted.store(countAndStarted, std::memory_order_release);
+    job.m_nParent.store(parentSlot, std::memory_order_relaxed);
+    // The parent is open (its invocation or group is running on this thread), so it cannot
+    // complete under the new child.
+    if (parentSlot != 0) q.m_aJobs[parentSlot].m_nOpen.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Completes the job at slot when its invocations and children are all done, and then its parent
-// in turn.
-void CompleteJob(SJqQueue& q, uint16_t slot) {
-    for (;;) {
+// Makes the job claimable: with release, so that a claim that reads the word sees the record
+// filled.
+void Publish(SJqJob& job, int32_t count, int32_t started) {
+    job.m_nCountAndStarted.store(uint64_t(uint32_t(count)) | (uint64_t(uint32_t(started)) << 32),
+                                 std::memory_order_release);
+}
+
+// ---- Completion (no lock) -----------------------------------------------------------------------
+
+// Wakes the threads sleeping on the queue's condition variable, if any. A sleeper counts itself
+// and checks its job while holding the wait lock, which it keeps until it sleeps; this side
+// changes the job first and looks at the count after a full fence, so either the sleeper sees
+// the change or this sees the sleeper (and takes the wait lock only once it sleeps).
+void WakeSleepers(SJqQueue& q) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (q.m_nSleepers.load(std::memory_order_relaxed) == 0) return;
+    platform::ScopedLock<platform::RecursiveMutex> guard(q.m_WaitLock);
+    q.m_Condition.WakeAll();
+}
+
+// Counts `amount` of the job's open work as done; the thread that brings it to 0 completes the
+// job and then counts its parent down by one, and so on up.
+void CloseWork(SJqQueue& q, uint16_t slot, int32_t amount) {
+    while (slot != 0) {
         SJqJob& job = q.m_aJobs[slot];
-        if (job.m_nFirstChild != 0) return;
-        const int32_t count = CountOf(job.m_nCountAndStarted.load(std::memory_order_relaxed));
-        if (job.m_nFinished.load(std::memory_order_relaxed) != count) return;
-
-        const uint16_t parentSlot = job.m_nParent;
-        if (parentSlot != 0) {
-            SJqJob& parent = q.m_aJobs[parentSlot];
-            const uint16_t prev = job.m_nPrevSibling;
-            const uint16_t next = job.m_nSibling;
-            if (prev != 0) q.m_aJobs[prev].m_nSibling = next;
-            else parent.m_nFirstChild = next;
-            if (next != 0) q.m_aJobs[next].m_nPrevSibling = prev;
-            job.m_nParent = 0;
-            job.m_nSibling = 0;
-            job.m_nPrevSibling = 0;
-        }
-        // From here every waiter sees the job finished; the record is free again.
+        if (job.m_nOpen.fetch_sub(amount, std::memory_order_acq_rel) != amount) return;
+        // Read before the record is freed: a new job may take it the moment it is done.
+        const uint16_t parentSlot = job.m_nParent.load(std::memory_order_relaxed);
         job.m_nDoneHandle.store(job.m_nHandle.load(std::memory_order_relaxed), std::memory_order_release);
-        if (job.m_nWaiters != 0) {
-            job.m_nWaiters = 0;
-            q.m_Condition.WakeAll();
-        }
         q.m_nFreeCount.fetch_add(1, std::memory_order_release);
-        if (parentSlot == 0) return;
+        WakeSleepers(q);
         slot = parentSlot;
+        amount = 1;
     }
 }
 
-// Counts one more finished invocation of the job's own (last one under the lock) and completes.
+// Counts one more finished invocation of the job's own and closes it.
 void FinishInvocation(SJqQueue& q, uint16_t slot) {
     SJqJob& job = q.m_aJobs[slot];
     const int32_t count = CountOf(job.m_nCountAndStarted.load(std::memory_order_relaxed));
-    int32_t finished = job.m_nFinished.load(std::memory_order_relaxed);
-    while (finished + 1 != count) {
-        if (job.m_nFinished.compare_exchange_weak(finished, finished + 1, std::memory_order_acq_rel,
-                                                  std::memory_order_relaxed))
-            return;
-    }
-    platform::ScopedLock<platform::RecursiveMutex> guard(q.m_Lock);
-    job.m_nFinished.fetch_add(1, std::memory_order_acq_rel);
-    // Waiters that ignore children may go now, even if the children keep the job open.
-    if (job.m_nWaiters != 0 && job.m_nFirstChild != 0) q.m_Condition.WakeAll();
-    CompleteJob(q, slot);
+    const bool last = job.m_nFinished.fetch_add(1, std::memory_order_acq_rel) + 1 == count;
+    // Waiters that ignore children may go once the last own invocation returned.
+    if (last && job.m_nOpen.load(std::memory_order_relaxed) > 1) WakeSleepers(q);
+    CloseWork(q, slot, 1);
 }
+
+// ---- Finding work -------------------------------------------------------------------------------
 
 bool MayTakeQueue(const SJqThreadState& ts, const SJqQueue& q, int32_t index) {
     if (ts.m_nQueueMask != 0) return ((ts.m_nQueueMask >> index) & 1) != 0;
     return q.m_bWorkersOnly == 0;
 }
 
+// Drops up to `limit` fully claimed jobs from the front of the ready list (queue lock held).
+void PruneReadyHead(SJqQueue& q, int32_t limit) {
+    for (int32_t i = 0; i < limit; ++i) {
+        const uint16_t head = HeadOf(q.m_nReadyList.load(std::memory_order_relaxed));
+        if (head == 0 || !FullyClaimed(q.m_aJobs[head])) return;
+        ReadyUnlink(q, head);
+    }
+}
+
 bool TryTakeFromQueue(uint8_t index, SJqReadyJob& out) {
     SJqQueue& q = GetQueues()[index];
-    uint32_t list = q.m_nReadyList.load(std::memory_order_acquire);
-    uint16_t head = HeadOf(list);
+    const uint16_t head = HeadOf(q.m_nReadyList.load(std::memory_order_acquire));
     if (head == 0) return false;
 
-    // A middle invocation can be claimed without the lock; the first and the last always go
-    // through it, so a job stays at the head until all its invocations are claimed.
-    SJqJob* job = &q.m_aJobs[head];
-    uint64_t word = job->m_nCountAndStarted.load(std::memory_order_acquire);
-    int32_t started = StartedOf(word);
-    if (started > 0 && started < CountOf(word) - 1) {
-        if (job->m_nCountAndStarted.compare_exchange_strong(word, word + kOneStarted, std::memory_order_acq_rel,
-                                                            std::memory_order_relaxed)) {
-            out = {index, head, started, job->m_nHandle.load(std::memory_order_acquire)};
+    // Without the lock: claim an invocation of one of the first jobs of the list. Jobs whose
+    // invocations are all claimed may linger in the list for a while; they are stepped over here
+    // and dropped by whoever holds the lock next.
+    uint16_t slot = head;
+    for (int32_t step = 0; step < kLockFreeSteps && slot != 0; ++step) {
+        SJqJob& job = q.m_aJobs[slot];
+        const int32_t invocation = ClaimInvocation(job);
+        if (invocation >= 0) {
+            out = {index, slot, invocation, job.m_nHandle.load(std::memory_order_acquire)};
             return true;
         }
+        slot = job.m_nReadyNext.load(std::memory_order_relaxed);
+    }
+    if (slot == 0) {
+        // The whole list was seen and nothing in it is left to claim. Tidy it up when the lock
+        // happens to be free; never wait for it.
+        if (q.m_Lock.TryLock()) {
+            PruneReadyHead(q, kJqJobsPerQueue);
+            q.m_Lock.Unlock();
+        }
+        return false;
     }
 
-    platform::ScopedLock<platform::RecursiveMutex> guard(q.m_Lock);
-    list = q.m_nReadyList.load(std::memory_order_relaxed);
-    head = HeadOf(list);
-    if (head == 0) return false;
-    job = &q.m_aJobs[head];
-    word = job->m_nCountAndStarted.fetch_add(kOneStarted, std::memory_order_acq_rel);
-    started = StartedOf(word);
-    if (started + 1 >= CountOf(word)) ReadyUnlink(q, head);
-    out = {index, head, started, job->m_nHandle.load(std::memory_order_relaxed)};
+    // A longer list: under the lock, drop fully claimed jobs from the front and claim from the
+    // first one left. The lock is only taken while the list has jobs.
+    if (!LockWhileReady(q)) return false;
+    JqLockGuard guard(q.m_Lock, JqLockGuard::kAdopt);
+    PruneReadyHead(q, kJqJobsPerQueue);
+    const uint16_t first = HeadOf(q.m_nReadyList.load(std::memory_order_relaxed));
+    if (first == 0) return false;
+    SJqJob& job = q.m_aJobs[first];
+    const int32_t invocation = ClaimInvocation(job);
+    if (invocation < 0) return false; // claimed by a thread without the lock meanwhile
+    if (FullyClaimed(job)) ReadyUnlink(q, first);
+    out = {index, first, invocation, job.m_nHandle.load(std::memory_order_relaxed)};
     return true;
 }
 
-// Claims an invocation in the waited job's subtree, deepest first descendants first, the root
-// last (post-order).
-bool FindSubtreeWork(uint8_t index, uint64_t handle, SJqReadyJob& out) {
+// Whether the record at slot is the root or one of its descendants, by its parent links.
+bool IsInSubtree(const SJqQueue& q, uint16_t slot, uint16_t root) {
+    for (int32_t step = 0; step < kAncestorSteps && slot != 0; ++step) {
+        if (slot == root) return true;
+        slot = q.m_aJobs[slot].m_nParent.load(std::memory_order_relaxed);
+    }
+    return false;
+}
+
+// Claims an unstarted invocation of the waited job or one of its descendants, newest first,
+// without the lock: the waited job itself, then the ready list walked back from its tail. A link
+// that changes under the walk can only lead to another job's invocation, which is a valid claim
+// as well, or end the walk early (the waiter looks again on its next turn). Jobs whose
+// invocations are all claimed are stepped over; they leave the list under the lock elsewhere.
+// A short walk usually finds the descendants (they are the newest jobs); a thorough one goes
+// once around the whole pool, so a waiter always finds its work in the end.
+bool FindSubtreeWork(uint8_t index, uint64_t handle, bool thorough, SJqReadyJob& out) {
     SJqThreadState& ts = t_state;
     SJqQueue& q = GetQueues()[index];
     if (!MayTakeQueue(ts, q, index)) return false;
-
-    platform::ScopedLock<platform::RecursiveMutex> guard(q.m_Lock);
     const uint16_t root = SlotOf(handle);
-    SJqJob& rootJob = q.m_aJobs[root];
-    if (rootJob.m_nHandle.load(std::memory_order_relaxed) != handle ||
-        IsDone(handle, rootJob.m_nDoneHandle.load(std::memory_order_relaxed)))
+    const SJqJob& rootJob = q.m_aJobs[root];
+    if (rootJob.m_nHandle.load(std::memory_order_acquire) != handle ||
+        IsDone(handle, rootJob.m_nDoneHandle.load(std::memory_order_acquire)))
         return false;
 
-    uint16_t slot = root;
-    while (q.m_aJobs[slot].m_nFirstChild != 0) slot = q.m_aJobs[slot].m_nFirstChild;
-    for (;;) {
-        SJqJob& job = q.m_aJobs[slot];
-        uint64_t word = job.m_nCountAndStarted.load(std::memory_order_relaxed);
-        if (StartedOf(word) < CountOf(word)) {
-            word = job.m_nCountAndStarted.fetch_add(kOneStarted, std::memory_order_acq_rel);
-            const int32_t started = StartedOf(word);
-            if (started + 1 >= CountOf(word)) ReadyUnlink(q, slot);
-            out = {index, slot, started, job.m_nHandle.load(std::memory_order_relaxed)};
-            return true;
-        }
-        if (slot == root) return false;
-        if (job.m_nSibling != 0) {
-            slot = job.m_nSibling;
-            while (q.m_aJobs[slot].m_nFirstChild != 0) slot = q.m_aJobs[slot].m_nFirstChild;
-        } else {
-            slot = job.m_nParent;
-        }
+    // The waited job itself first: it is usually a job just added that nobody took yet.
+    SJqJob& self = q.m_aJobs[root];
+    const int32_t own = ClaimInvocation(self);
+    if (own >= 0) {
+        // Should the record have passed to a new job meanwhile, the claim is one of that job's.
+        out = {index, root, own, self.m_nHandle.load(std::memory_order_acquire)};
+        return true;
     }
+
+    // Every unclaimed invocation of the queue belongs to a job in its ready list.
+    const int32_t steps = thorough ? kJqJobsPerQueue : kSubtreeSteps;
+    uint16_t slot = TailOf(q.m_nReadyList.load(std::memory_order_acquire));
+    for (int32_t step = 0; step < steps && slot != 0; ++step) {
+        SJqJob& job = q.m_aJobs[slot];
+        if (!FullyClaimed(job) && IsInSubtree(q, slot, root)) {
+            const int32_t invocation = ClaimInvocation(job);
+            if (invocation >= 0) {
+                out = {index, slot, invocation, job.m_nHandle.load(std::memory_order_acquire)};
+                return true;
+            }
+        }
+        slot = job.m_nReadyPrev.load(std::memory_order_relaxed);
+    }
+    return false;
 }
 
 bool TakeForThread(bool listMode, SJqReadyJob& out) {
@@ -262,7 +333,7 @@ bool TakeForThread(bool listMode, SJqReadyJob& out) {
 bool OwnInvocationsDone(const SJqJob& job, uint64_t handle) {
     if (job.m_nHandle.load(std::memory_order_acquire) != handle) return true; // reused: finished
     const int32_t count = CountOf(job.m_nCountAndStarted.load(std::memory_order_acquire));
-    return job.m_nFinished.load(std::memory_order_acquire) == count;
+    return job.m_nFinished.load(std::memory_order_acquire) >= count;
 }
 
 } // namespace
@@ -279,13 +350,24 @@ bool ResetQueues(uint64_t workersOnlyBits) {
     // Records and counters stay as they are: handles of jobs run before the start must keep
     // reading as finished.
     for (int32_t i = 0; i < kJqQueueCount; ++i) {
-        platform::ScopedLock<platform::RecursiveMutex> guard(queues[i].m_Lock);
+        JqLockGuard guard(queues[i].m_Lock);
         queues[i].m_bWorkersOnly = static_cast<uint8_t>((workersOnlyBits >> i) & 1);
     }
     return true;
 }
 
 SJqThreadState& ThreadState() { return t_state; }
+
+void JqSpinLock::LockContended() {
+    for (uint32_t spins = 0;; ++spins) {
+        if (TryLock()) return;
+        if (spins < 64) {
+            for (uint32_t i = 0; i < (1u << (spins < 6 ? spins : 6)); ++i) __builtin_ia32_pause();
+        } else {
+            platform::YieldThread(); // the holder may have been preempted
+        }
+    }
+}
 
 bool HelpOnce(bool anyMode) {
     if (t_state.m_nStackDepth >= kJqMaxStackDepth) return false;
@@ -325,11 +407,16 @@ uint64_t JqAddJob(const JqCallableBase* callable, uint8_t queue, int32_t invocat
 
     SJqQueue& q = GetQueues()[queue];
     uint64_t handle;
+    handle = TakeRecord(q);
+    FillRecord(q, handle, SlotOf(parent), callable, total, flags & ~kGroupFlag, invocations);
     {
-        platform::ScopedLock<platform::RecursiveMutex> guard(q.m_Lock);
-        handle = TakeRecord(q);
-        FillRecord(q, handle, SlotOf(parent), callable, total, flags & ~kGroupFlag, uint64_t(uint32_t(invocations)));
-        ReadyAppend(q, SlotOf(handle));
+        // Listed before it can be claimed: so it cannot complete, be freed and be taken again
+        // before it is in the list.
+        JqLockGuard guard(q.m_Lock);
+        const uint16_t slot = SlotOf(handle);
+        ReadyUnlink(q, slot); // still listed from its last use
+        ReadyAppend(q, slot);
+        Publish(q.m_aJobs[slot], invocations, 0);
     }
     WakeWorkers(queue, invocations);
     return handle;
@@ -349,16 +436,19 @@ void JqWaitJob(uint64_t handle, uint32_t flags, uint32_t microseconds) {
     SJqQueue& q = GetQueues()[queue];
     SJqJob& job = q.m_aJobs[SlotOf(handle)];
     SJqThreadState& ts = t_state;
+    const bool ignoreChildren = (flags & kJqWaitIgnoreChildren) != 0;
+    const bool alone = JqGetNumWorkers() == 0;
 
-    for (;;) {
+    for (uint32_t attempt = 0;; ++attempt) {
         if (JqIsFinished(handle)) return;
-        if ((flags & kJqWaitIgnoreChildren) != 0 && OwnInvocationsDone(job, handle)) return;
+        if (ignoreChildren && OwnInvocationsDone(job, handle)) return;
 
         // Help, unless this thread already nests as deeply as it may.
         if (ts.m_nStackDepth < kJqMaxStackDepth) {
             SJqReadyJob ready;
             bool found = false;
-            if ((flags & kJqWaitHelpSubtree) != 0) found = FindSubtreeWork(queue, handle, ready);
+            if ((flags & kJqWaitHelpSubtree) != 0)
+                found = FindSubtreeWork(queue, handle, alone || (attempt & 15) == 15, ready);
             if (!found && (flags & kJqWaitHelpAny) != 0) found = TakeForThread(true, ready);
             if (found) {
                 JqRunInvocation(ready.m_nQueue, ready.m_nHandle, ready.m_nInvocation);
@@ -374,14 +464,14 @@ void JqWaitJob(uint64_t handle, uint32_t flags, uint32_t microseconds) {
             if (microseconds <= 20000) SleepMicroseconds(microseconds);
             else platform::SleepMilliseconds(microseconds / 1000);
         } else {
-            if (JqIsFinished(handle)) return;
-            platform::ScopedLock<platform::RecursiveMutex> guard(q.m_Lock);
-            if (JqIsFinished(handle)) return;
-            if ((flags & kJqWaitIgnoreChildren) != 0 && OwnInvocationsDone(job, handle)) return;
-            // The count is cleared by the completion that wakes the sleepers; it saturates
-            // rather than wrapping to 0, which would lose the wake-up.
-            if (job.m_nWaiters != 0xFF) ++job.m_nWaiters;
-            q.m_Condition.Wait(q.m_Lock);
+            // Sleep until a completion in this queue; count in and check while holding the
+            // wait lock (see WakeSleepers).
+            platform::ScopedLock<platform::RecursiveMutex> waitGuard(q.m_WaitLock);
+            q.m_nSleepers.fetch_add(1, std::memory_order_seq_cst);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            if (!JqIsFinished(handle) && !(ignoreChildren && OwnInvocationsDone(job, handle)))
+                q.m_Condition.Wait(q.m_WaitLock);
+            q.m_nSleepers.fetch_sub(1, std::memory_order_relaxed);
         }
     }
 }
@@ -409,17 +499,15 @@ uint64_t JqBeginJobGroup(uint8_t queue, int32_t flags) {
     uint64_t parent = 0;
     if ((flags & kJqJobDetached) == 0 && ts.m_nStackDepth > 0) {
         parent = ts.m_aStack[ts.m_nStackDepth - 1].m_nHandle;
-        // Children live in their parent's queue, so that completion takes one lock.
+        // Children live in their parent's queue.
         queue = QueueOf(parent);
     }
     SJqQueue& q = GetQueues()[queue];
-    uint64_t handle;
-    {
-        platform::ScopedLock<platform::RecursiveMutex> guard(q.m_Lock);
-        handle = TakeRecord(q);
-        // One invocation, already claimed: the group never enters the ready list.
-        FillRecord(q, handle, SlotOf(parent), nullptr, 0, (flags & ~kGroupFlag) | kGroupFlag, 1 | kOneStarted);
-    }
+    const uint64_t handle = TakeRecord(q);
+    // One invocation, already claimed: the group is never claimed from the ready list; it stays
+    // open until JqEndJobGroup.
+    FillRecord(q, handle, SlotOf(parent), nullptr, 0, (flags & ~kGroupFlag) | kGroupFlag, 1);
+    Publish(q.m_aJobs[SlotOf(handle)], 1, 1);
     ts.m_aStack[ts.m_nStackDepth++] = {handle, 0, true};
     return handle;
 }
@@ -435,13 +523,7 @@ void JqEndJobGroup() {
         return;
     }
     const uint64_t handle = ts.m_aStack[--ts.m_nStackDepth].m_nHandle;
-    SJqQueue& q = GetQueues()[QueueOf(handle)];
-    const uint16_t slot = SlotOf(handle);
-    platform::ScopedLock<platform::RecursiveMutex> guard(q.m_Lock);
-    SJqJob& job = q.m_aJobs[slot];
-    job.m_nFinished.fetch_add(1, std::memory_order_acq_rel);
-    if (job.m_nWaiters != 0 && job.m_nFirstChild != 0) q.m_Condition.WakeAll();
-    CompleteJob(q, slot);
+    FinishInvocation(GetQueues()[QueueOf(handle)], SlotOf(handle));
 }
 
 bool JqCancelJob(uint64_t handle) {
@@ -450,17 +532,23 @@ bool JqCancelJob(uint64_t handle) {
     if (queue >= kJqQueueCount) return false;
     SJqQueue& q = GetQueues()[queue];
     const uint16_t slot = SlotOf(handle);
-    platform::ScopedLock<platform::RecursiveMutex> guard(q.m_Lock);
-    SJqJob& job = q.m_aJobs[slot];
-    if (job.m_nHandle.load(std::memory_order_relaxed) != handle ||
-        IsDone(handle, job.m_nDoneHandle.load(std::memory_order_relaxed)))
-        return false;
-    if ((job.m_nFlags & kGroupFlag) != 0) return false;
-    const uint64_t word = job.m_nCountAndStarted.load(std::memory_order_relaxed);
-    if (StartedOf(word) != 0) return false;
-    job.m_nCountAndStarted.store(0, std::memory_order_relaxed);
-    ReadyUnlink(q, slot);
-    CompleteJob(q, slot);
+    int32_t count;
+    {
+        JqLockGuard guard(q.m_Lock);
+        SJqJob& job = q.m_aJobs[slot];
+        if (job.m_nHandle.load(std::memory_order_relaxed) != handle ||
+            IsDone(handle, job.m_nDoneHandle.load(std::memory_order_acquire)))
+            return false;
+        if ((job.m_nFlags & kGroupFlag) != 0) return false;
+        // Only while no invocation is claimed: claims race with this without the lock.
+        uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
+        if (StartedOf(word) != 0) return false;
+        count = CountOf(word);
+        if (!job.m_nCountAndStarted.compare_exchange_strong(word, 0, std::memory_order_acq_rel)) return false;
+        ReadyUnlink(q, slot);
+    }
+    // None of its invocations will run (and so it has no children): it completes now.
+    CloseWork(q, slot, count);
     return true;
 }
 

@@ -18,6 +18,11 @@ namespace {
 constexpr int32_t kWorkerStackSize = 0x40000;
 constexpr int32_t kDefaultSmallFiberStack = 0x4000;
 constexpr int32_t kDefaultFiberStack = 0x20000;
+constexpr int32_t kPollsBeforeSleep = 256;
+constexpr int32_t kPausesPerPoll = 32;
+// Workers of a group that poll at once; the others sleep. Every poller reads the queues' ready
+// lists, and each of them makes adding a job dearer for the adding thread.
+constexpr int32_t kMaxSpinning = 4;
 
 struct SWorker {
     int32_t m_nNumQueues;
@@ -28,6 +33,8 @@ struct SWorker {
 };
 
 struct SGroup {
+    std::atomic<int32_t> m_nSleepers; // workers about to sleep or sleeping on the semaphore
+    std::atomic<int32_t> m_nSpinning; // workers polling the queues before they sleep
     uint64_t m_nQueueMask;
     int32_t m_nNumWorkers;
     int32_t m_aWorkers[kJqMaxWorkers];
@@ -70,6 +77,14 @@ ZString WorkerName(int32_t index) {
     return ZString::FromCString(text);
 }
 
+// Whether a queue the thread serves has jobs in its ready list.
+bool HasReadyWork(const SJqThreadState& ts) {
+    SJqQueue* queues = GetQueues();
+    for (int32_t i = 0; i < ts.m_nNumQueues; ++i)
+        if ((queues[ts.m_aQueues[i]].m_nReadyList.load(std::memory_order_relaxed) & 0xFFFFu) != 0) return true;
+    return false;
+}
+
 // Runs what is left in the queues until every record of every queue is free.
 void Drain() {
     SJqQueue* queues = GetQueues();
@@ -90,10 +105,19 @@ void WakeWorkers(uint8_t queue, int32_t invocations) {
     const SJqQueue& q = GetQueues()[queue];
     const uint8_t numGroups = q.m_nNumGroups;
     if (numGroups == 0) return;
+    // Pairs with the fence of a worker that stops polling and goes to sleep: either it sees the
+    // new job or this sees it sleeping.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     SWorkerTables& tables = Tables();
     for (uint8_t g = 0; g < numGroups; ++g) {
         SGroup& group = tables.m_aGroups[q.m_aGroups[g]];
-        const int32_t count = invocations < group.m_nNumWorkers ? invocations : group.m_nNumWorkers;
+        const int32_t sleepers = group.m_nSleepers.load(std::memory_order_relaxed);
+        if (sleepers <= 0) continue;
+        // Polling workers take the job by themselves; only invocations beyond them need
+        // sleepers woken.
+        int32_t count = invocations < group.m_nNumWorkers ? invocations : group.m_nNumWorkers;
+        count -= group.m_nSpinning.load(std::memory_order_relaxed);
+        if (count > sleepers) count = sleepers;
         // A release past the maximum fails and leaves the count as it is: enough wake-ups are
         // pending then.
         if (count > 0) group.m_pSemaphore->Release(count);
@@ -154,6 +178,8 @@ int32_t JqInit(const SJqConfig& config) {
         if (group == tables.m_nNumGroups) {
             SGroup& created = tables.m_aGroups[tables.m_nNumGroups++];
             created.m_nQueueMask = worker.m_nQueueMask;
+            created.m_nSleepers.store(0, std::memory_order_relaxed);
+            created.m_nSpinning.store(0, std::memory_order_relaxed);
             created.m_nNumWorkers = 0;
             created.m_pSemaphore = nullptr;
         }
@@ -208,14 +234,48 @@ void JqWorkerMain(int32_t index) {
     ts.m_nQueueMask = worker.m_nQueueMask;
     SetThreadNameInMap(worker.m_Description.m_sName);
 
-    platform::Semaphore* semaphore = tables.m_aGroups[worker.m_nGroup].m_pSemaphore;
+    SGroup& group = tables.m_aGroups[worker.m_nGroup];
+    SJqReadyJob job;
     for (;;) {
-        SJqReadyJob job;
         if (JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job)) {
             JqRunInvocation(job.m_nQueue, job.m_nHandle, job.m_nInvocation);
             continue;
         }
-        semaphore->Wait();
+        // Poll a little before sleeping (a few workers at a time): jobs often come in quick
+        // succession, and a wake-up through the semaphore costs far more than a short spin.
+        bool found = false;
+        int32_t spinning = group.m_nSpinning.load(std::memory_order_relaxed);
+        if (spinning < kMaxSpinning &&
+            group.m_nSpinning.compare_exchange_strong(spinning, spinning + 1, std::memory_order_acq_rel)) {
+            for (int32_t poll = 0; poll < kPollsBeforeSleep && !found; ++poll) {
+                for (int32_t i = 0; i < kPausesPerPoll; ++i) __builtin_ia32_pause();
+                found = JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job);
+            }
+            group.m_nSpinning.fetch_sub(1, std::memory_order_seq_cst);
+        }
+        bool woken = false;
+        if (!found) {
+            group.m_nSleepers.fetch_add(1, std::memory_order_seq_cst);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            found = JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job);
+            if (!found) {
+                group.m_pSemaphore->Wait();
+                woken = true;
+            }
+            group.m_nSleepers.fetch_sub(1, std::memory_order_relaxed);
+        }
+        if (found || woken) {
+            // This worker leaves the idle ones: when nobody polls any more, wake a sleeper to
+            // take over watching the queues.
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            if (group.m_nSpinning.load(std::memory_order_relaxed) == 0 &&
+                group.m_nSleepers.load(std::memory_order_relaxed) > 0 && HasReadyWork(ts))
+                group.m_pSemaphore->Release(1);
+        }
+        if (found) {
+            JqRunInvocation(job.m_nQueue, job.m_nHandle, job.m_nInvocation);
+            continue;
+        }
         if (g_nQuit.load(std::memory_order_acquire) != 0) break;
     }
     ts.m_nNumQueues = 0;

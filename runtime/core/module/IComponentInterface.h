@@ -23,8 +23,8 @@ public:
     // The object seen as the requested interface, or null.
     virtual void* QueryInterface(TypeID type) = 0;
 
-    static inline STypeID s_TypeID{};
-    static TypeID StaticTypeID() { return &s_TypeID; }
+    // The class's type identity (TypeOf).
+    static TypeID StaticTypeID() { return TypeOf<IComponentInterface>(); }
 };
 
 // The add-reference body of singly owned components.

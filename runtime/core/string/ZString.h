@@ -18,6 +18,7 @@
 
 template <typename T>
 class TArray;
+class ZVariantRef;
 
 // The one zero byte that every empty literal points at.
 inline constexpr char g_EmptyStringText[1] = {'\0'};
@@ -178,6 +179,26 @@ public:
     // The elements with the separator between neighbours; an empty result is the empty literal.
     static ZString Join(const ZString& separator, const ZString* begin, const ZString* end);
     static ZString Join(const ZString& separator, const TArray<ZString>& elements);
+
+    // ---- formatting (ZStringFormat.h) ----------------------------------------------------
+    // Numbered placeholders "{0}", "{1,spec}" are replaced by typed arguments; "{{" and "}}"
+    // stand for braces. The arguments are references to values of registered types.
+
+    // Replaces target's value by the pattern formatted with count arguments. A placeholder
+    // whose text does not start with a number stops formatting and leaves target as it was.
+    static void Format(ZString& target, const ZString& pattern, const ZVariantRef* arguments, uint32_t count);
+    // Up to eight ZVariantRef arguments; empty references are skipped and the others numbered
+    // from 0. With none left the result is the pattern itself. Defined in ZStringFormat.h.
+    template <typename... Arguments>
+    static ZString FormatArgs(const ZString& pattern, const Arguments&... arguments);
+    // The same collection of arguments, then Format into target even when none is left.
+    template <typename... Arguments>
+    static void AssignFormat(ZString& target, const ZString& pattern, const Arguments&... arguments);
+    // The route without fixed limits; also for callers whose patterns are long.
+    static ZString FormatGeneral(const ZString& pattern, const ZVariantRef* arguments, uint32_t count);
+    // The text of one placeholder (between its braces, length bytes) expanded; the text itself
+    // when it names no argument.
+    static ZString FormatPlaceholder(const char* text, uint32_t length, const ZVariantRef* arguments, uint32_t count);
 
 private:
     constexpr ZString(uint32_t lengthWord, const char* characters) noexcept

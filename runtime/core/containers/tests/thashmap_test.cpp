@@ -36,6 +36,9 @@ void ExpectConsistent(const THashMap<K, V>& map) {
             ASSERT_LT(i, n);
             ASSERT_TRUE(live.insert(i).second) << "entry " << i << " linked twice";
             EXPECT_EQ(map.BucketOf(map.Entries()[i].m_Pair.m_key), bucket);
+            if constexpr (Map::kCachesHash) {
+                EXPECT_EQ(map.Entries()[i].m_nHash, THashMapHash<K>()(map.Entries()[i].m_Pair.m_key));
+            }
         }
     }
     EXPECT_EQ(live.size(), map.Count());
@@ -50,6 +53,10 @@ void ExpectConsistent(const THashMap<K, V>& map) {
     for (uint32_t i : live) EXPECT_LT(i, used);
     for (uint32_t i : free) EXPECT_LT(i, used);
 }
+
+// String keys keep their hash in the entry's spare bytes; 32-bit keys have none to spare.
+static_assert(THashMap<ZString, uint32_t>::kCachesHash && sizeof(THashMap<ZString, uint32_t>::SEntry) == 32);
+static_assert(!THashMap<uint32_t, uint32_t>::kCachesHash && sizeof(THashMap<uint32_t, uint32_t>::SEntry) == 12);
 
 TEST(THashMap, LayoutAndEmptyMap) {
     THashMap<ZString, uint32_t> map;
@@ -109,6 +116,10 @@ TEST(THashMap, Hashes) {
     EXPECT_EQ(THashMapHash<ZString>()(ZString::FromBytes("\xE9", 1)), 0xEBF38B44u);
     EXPECT_EQ(uint32_t((0x811C9DC5u ^ 0xFFFFFFE9u) * 16777619u), 0xEBF38B44u);
     EXPECT_EQ(THashMapHash<ZString>()(ZString()), 0x811C9DC5u);
+    for (const char* text : {"a", "engine.ini", "\xC3\xA9t\xC3\xA9", "templates/gameplay/item_17.entity"}) {
+        const ZString s = ZString::FromCString(text);
+        EXPECT_EQ(THashMapHash<ZString>()(s), s.Hash()) << text;
+    }
 
     // 32-bit keys: the byte hash over the four key bytes, least significant first.
     const uint32_t key = 0x80FF017Fu;

@@ -188,6 +188,47 @@ TEST(TMap, RandomInsertsAndErasesKeepTheTreeValid) {
     EXPECT_EQ(recorder->LiveCount(), 0u);
 }
 
+// A key type with only a less-than: lookups take the one-comparison-per-level search.
+struct SOrderedKey {
+    uint32_t m_nValue;
+    bool operator<(const SOrderedKey& other) const { return m_nValue < other.m_nValue; }
+};
+
+TEST(TMap, KeysWithOnlyLessThanFindInsertAndErase) {
+    std::mt19937 random(31);
+    TMap<SOrderedKey, uint32_t> map;
+    std::map<uint32_t, uint32_t> model;
+    for (int step = 0; step < 3000; ++step) {
+        const uint32_t key = random() % 200;
+        if (random() % 3 == 0) {
+            EXPECT_EQ(map.Erase(SOrderedKey{key}), model.erase(key) == 1);
+        } else if (random() % 2 == 0) {
+            map.Insert(SOrderedKey{key}, uint32_t(step));
+            model[key] = uint32_t(step);
+        } else {
+            map[SOrderedKey{key}] += 1;
+            model[key] += 1;
+        }
+        const uint32_t probe = random() % 200;
+        const uint32_t* found = map.FindValue(SOrderedKey{probe});
+        auto expected = model.find(probe);
+        ASSERT_EQ(found != nullptr, expected != model.end()) << probe;
+        if (found != nullptr) {
+            ASSERT_EQ(*found, expected->second);
+        }
+    }
+    ASSERT_EQ(map.Count(), int32_t(model.size()));
+    auto it = map.Begin();
+    for (const auto& [k, v] : model) {
+        ASSERT_EQ(it->m_key.m_nValue, k);
+        ASSERT_EQ(it->m_value, v);
+        ++it;
+    }
+    int32_t count = 0;
+    CheckSubtree(map.Root(), map.Header(), count);
+    EXPECT_EQ(count, map.Count());
+}
+
 TEST(TMap, AscendingAndDescendingInsertsStayBalanced) {
     TMap<uint32_t, uint32_t> up, down;
     for (uint32_t i = 0; i < 1000; ++i) {

@@ -11,7 +11,6 @@
 #include "platform/os/tests/EnvironmentGuard.h"
 #include "platform/os/tests/TempFolder.h"
 #include "runtime/core/io/FileSystemHelpers.h"
-#include "runtime/core/io/StoragePath.h"
 
 namespace fs = std::filesystem;
 
@@ -64,21 +63,33 @@ protected:
     std::string m_Data, m_Outside, m_Game, m_Cache;
 };
 
-TEST_F(FileSystemHelpers, StoragePathsMapIntoTheUserDataFolder) {
-    EXPECT_STREQ(GetUserDataFolder().CStr(), (m_Data + "/Brennvik/VANTOR3/").c_str());
-    EXPECT_STREQ(ResolveStoragePath(" \ttemporaryOnlineStorage:x\\y.json \n"_zs).CStr(),
-                 (m_Game + "/TemporaryStorage/x/y.json").c_str());
-    EXPECT_STREQ(ResolveStoragePath(" C:\\a\\b "_zs).CStr(), "C:/a/b");
-    EXPECT_STREQ(ResolveStoragePath("TemporaryOnlineStorage:x"_zs).CStr(), "TemporaryOnlineStorage:x");
+// Stands in for the application's storage-path resolver.
+ZString MapTestStorage(const ZString& path) {
+    const ZString prefix = "storage:"_zs;
+    const ZString trimmed = path.Trim();
+    if (!trimmed.StartsWith(prefix)) return trimmed;
+    const std::string data = getenv("XDG_DATA_HOME");
+    return Z(data + "/Brennvik/VANTOR3/TemporaryStorage/") + trimmed.Substring(int32_t(prefix.Length()));
 }
 
 TEST_F(FileSystemHelpers, DeleteDirectoryTreeRemovesLinksButNotWhatTheyPointAt) {
-    ASSERT_TRUE(DeleteDirectoryTree("temporaryOnlineStorage:cache"_zs));
+    ASSERT_TRUE(DeleteDirectoryTree(Z(" " + m_Cache + "\\ ")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_Cache)));
     EXPECT_TRUE(fs::exists(m_Game + "/TemporaryStorage"));
     EXPECT_TRUE(OutsideIntact());
     // A missing target is a failure, as nothing was deleted.
-    EXPECT_FALSE(DeleteDirectoryTree("temporaryOnlineStorage:cache"_zs));
+    EXPECT_FALSE(DeleteDirectoryTree(Z(m_Cache)));
+}
+
+TEST_F(FileSystemHelpers, DeleteDirectoryTreeResolvesThePathWithTheInstalledResolver) {
+    EXPECT_FALSE(DeleteDirectoryTree("storage:cache"_zs)); // a relative path without the resolver
+    EXPECT_EQ(SetStoragePathResolver(&MapTestStorage), nullptr);
+    EXPECT_TRUE(DeleteDirectoryTree("storage:cache/sub"_zs));
+    EXPECT_FALSE(DeleteDirectoryTree("storage:../../../../outside"_zs));
+    EXPECT_EQ(SetStoragePathResolver(nullptr), &MapTestStorage);
+    EXPECT_FALSE(fs::exists(m_Cache + "/sub"));
+    EXPECT_TRUE(fs::exists(m_Cache + "/a.bin"));
+    EXPECT_TRUE(OutsideIntact());
 }
 
 TEST_F(FileSystemHelpers, DeleteDirectoryTreeOfALinkRemovesOnlyTheLink) {
@@ -96,15 +107,15 @@ TEST_F(FileSystemHelpers, DeleteDirectoryTreeRefusesUnsafeTargets) {
         "/",
         "//",
         "relative/path",
-        m_Data,                                   // above the game's folder, still outside it
-        m_Game,                                   // the user's data folder itself
-        m_Game + "/",
+        m_Temp.Path(),                            // above the user's data folder
+        m_Data,                                   // the user's data folder itself
+        m_Data + "/",
         m_Outside,                                // outside
         m_Game + "/jump/deep",                    // reached through a link below the data folder
         m_Game + "/TemporaryStorage/../../../outside",
         m_Cache + "/./sub",
         "temporaryOnlineStorage:../../../outside",
-        m_Game + "x/TemporaryStorage",            // a sibling whose name starts like the folder
+        m_Data + "x/Brennvik",                    // a sibling whose name starts like the folder
     };
     for (const std::string& path : refused) {
         EXPECT_FALSE(DeleteDirectoryTree(Z(path))) << path;

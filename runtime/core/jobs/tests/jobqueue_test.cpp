@@ -179,6 +179,33 @@ TEST_F(JobQueueTest, AWaitingThreadRunsTheChildrenItsJobAdds) {
     for (auto& child : record.m_aChildren) EXPECT_GT(child.load(), record.m_nParent.load());
 }
 
+TEST_F(JobQueueTest, AWaiterFindsItsOwnWorkBehindManyNewerJobs) {
+    // The only worker is held; the waiting thread must find the group's child behind 300 newer
+    // jobs that are none of its business.
+    ASSERT_EQ(JqInit(AllQueuesConfig(1)), 1);
+    SFamily family;
+    SFamily* f = &family;
+    const uint64_t gate = JqAdd(
+        [f] {
+            f->m_bDetached = true;
+            while (!f->m_bGate.load()) platform::YieldThread();
+        },
+        4, 1, -1, kJqJobDetached);
+    while (!family.m_bDetached.load()) platform::YieldThread();
+
+    std::atomic<int32_t> runs{0};
+    std::atomic<int32_t>* r = &runs;
+    const uint64_t group = JqBeginJobGroup(4);
+    const uint64_t child = JqAdd([r] { r->fetch_add(1); }, 4);
+    JqEndJobGroup();
+    for (int i = 0; i < 300; ++i) JqAdd([r] { r->fetch_add(1000); }, 4, 1, -1, kJqJobDetached);
+    JqWaitJob(group, kJqWaitHelpSubtree | kJqWaitSleep, 10);
+    EXPECT_TRUE(JqIsFinished(child));
+    EXPECT_EQ(runs.load() % 1000, 1);
+    family.m_bGate = true;
+    JqWaitJob(gate);
+}
+
 // ---- Groups -------------------------------------------------------------------------------------
 
 TEST_F(JobQueueTest, AnEmptyGroupCompletesWhenItEnds) {

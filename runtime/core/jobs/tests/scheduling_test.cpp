@@ -8,6 +8,7 @@
 #include "application/services/tests/PlacementRecorder.h"
 #include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/jobs/SchedulingOptions.h"
+#include "runtime/core/module/ZScopedTestApplication.h"
 
 namespace {
 
@@ -17,15 +18,13 @@ using servicestest::ScopedTopology;
 
 class SchedulingTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearApplicationOptions(); }
-    void TearDown() override {
-        JqShutdown();
-        ClearApplicationOptions();
-    }
+    void TearDown() override { JqShutdown(); }
 
     static void Option(const char* name, const char* value) {
         SetApplicationOption(ZString::FromCString(name), ZString::FromCString(value));
     }
+
+    ZScopedTestApplication m_App; // fresh options for every test
 
     static std::vector<uint8_t> Queues(const SJqSchedule& schedule, int32_t worker) {
         const SJqWorkerQueues& entry = schedule.m_Config.m_aWorkers[worker];
@@ -110,7 +109,7 @@ TEST_F(SchedulingTest, OptionsChangeTheHybridLayout) {
         {"small hybrid: four performance processors get one more worker", {}, 4, 1, 4, 7, 3, 8, 0x100},
     };
     for (const Case& c : cases) {
-        ClearApplicationOptions();
+        m_App.ClearOptions();
         for (const auto& [name, value] : c.options) Option(name, value);
         ScopedTopology topology(MakeTopology(c.perfCores, c.threadsPerCore, c.effCores));
         SJqSchedule schedule;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "application/services/ApplicationOptions.h"
+#include "runtime/core/module/ZScopedTestApplication.h"
 #include "application/services/ProcessorRecords.h"
 #include "application/services/tests/PlacementRecorder.h"
 #include "platform/os/DebugOutputCapture.h"
@@ -111,7 +112,7 @@ TEST(ZThread, PowerSavingModeFollowsTheQosOptionOnHybridProcessors) {
         {"not hybrid: no effect", false, "1", 0, false, 0},
     };
     for (const Case& c : cases) {
-        ClearApplicationOptions();
+        ZScopedTestApplication application;
         SetApplicationOption("Scheduling_QosMode"_zs, ZString::FromCString(c.mode));
         ScopedTopology topology(c.hybrid ? MakeTopology(8, 1, 8) : MakeTopology(8, 2, 0));
         PlacementRecorder recorder;
@@ -134,7 +135,6 @@ TEST(ZThread, PowerSavingModeFollowsTheQosOptionOnHybridProcessors) {
         EXPECT_EQ(throttled, c.throttled) << c.name;
         EXPECT_EQ(sets, c.sets) << c.name;
     }
-    ClearApplicationOptions();
 }
 
 TEST(ZThread, ARefusedPriorityIsReportedOnceAndTheThreadsRun) {

@@ -1,4 +1,4 @@
-#include "runtime/core/io/StoragePath.h"
+#include "application/services/StoragePath.h"
 
 #include <string>
 

@@ -1,0 +1,119 @@
+#include "application/ZWin32ApplicationStub.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "application/services/ProcessorRecords.h"
+#include "application/services/StoragePath.h"
+#include "runtime/core/config/IIniFile.h"
+#include "runtime/core/config/ZIniFile.h"
+#include "runtime/core/io/FileSystemHelpers.h"
+#include "runtime/core/jobs/JobQueue.h"
+#include "runtime/core/jobs/SchedulingOptions.h"
+#include "runtime/core/module/DebugPrintf.h"
+
+ZWin32ApplicationStub::ZWin32ApplicationStub(int32_t argc, const char* const* argv, ZModuleManager* manager)
+    : m_pModuleManager(manager != nullptr ? manager : GetModuleManager()),
+      m_pIniFile(NewIniFile()),
+      m_nArgc(argc),
+      m_pArgv(argv) {
+    // What the program prints reaches the console at once, also when it ends abruptly.
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    setvbuf(stderr, nullptr, _IONBF, 0);
+    m_pModuleManager->SetApplication(this);
+    SetStoragePathResolver(&ResolveStoragePath);
+}
+
+ZWin32ApplicationStub::~ZWin32ApplicationStub() {
+    if (m_pModuleManager->GetApplication() == this) m_pModuleManager->SetApplication(nullptr);
+    SetIniFile(nullptr);
+}
+
+void ZWin32ApplicationStub::OnModuleInitializing(IModule* module) {
+    if (m_pIniFile == nullptr || module == nullptr) return;
+    IIniFileSection* section = m_pIniFile->GetSection(module->GetName());
+    if (section == nullptr) return;
+    for (const ZString& key : section->GetKeys()) module->SetSetting(key, section->GetValue(key));
+}
+
+void ZWin32ApplicationStub::LoadModule(const ZString& name) {
+    DebugPrintf("LoadModule: no module named \"%.*s\" is registered, and modules are not loaded from libraries\n",
+                int(name.Length()), name.CStr());
+}
+
+void ZWin32ApplicationStub::SetOption(const ZString& name, const ZString& value) {
+    const ZString key = name.ToLower();
+    if (value.IsEmpty()) {
+        m_Options.Erase(key);
+        return;
+    }
+    m_Options.Insert(key, value);
+}
+
+ZString ZWin32ApplicationStub::GetOption(const ZString& name) {
+    const ZString* value = m_Options.FindValue(name.ToLower());
+    return value != nullptr ? *value : ZString();
+}
+
+void ZWin32ApplicationStub::Quit() { exit(0); }
+
+void ZWin32ApplicationStub::SetIniFile(IIniFile* file) {
+    if (m_pIniFile == file) return;
+    if (m_pIniFile != nullptr) m_pIniFile->Release();
+    m_pIniFile = file;
+}
+
+bool ZWin32ApplicationStub::ApplicationInitialise() {
+    if (m_bInitialised) return false;
+    m_bInitialised = true;
+
+    AcquireProcessorRecords();
+    // The workers come up before the modules, so that what a module starts can run on them.
+    ConfigureJobQueue();
+
+    ZModuleManager& manager = *m_pModuleManager;
+    OnEngineInitializing();
+    // The count is read on every pass: a module may register another while it initialises.
+    for (int32_t i = 0; i < manager.GetModuleCount(); ++i) {
+        IModule* module = manager.GetModuleAt(i);
+        OnModuleInitializing(module);
+        if (!module->Initialize()) {
+            const ZString name = module->GetName();
+            DebugPrintf("ApplicationInitialise: module %.*s failed to initialise\n", int(name.Length()), name.CStr());
+        }
+        OnModuleInitialized(module);
+    }
+    manager.SetState(ZModuleManager::STATE_RUNNING);
+    OnModulesInitialized();
+    OnEngineStarting();
+    for (int32_t i = 0; i < manager.GetModuleCount(); ++i) manager.GetModuleAt(i)->OnStart();
+    OnEngineStarted();
+    return true;
+}
+
+void ZWin32ApplicationStub::ApplicationShutdown() {
+    if (!m_bInitialised) return;
+    JqShutdown();
+
+    ZModuleManager& manager = *m_pModuleManager;
+    OnEngineStopping();
+    for (int32_t i = 0; i < manager.GetModuleCount(); ++i) manager.GetModuleAt(i)->OnStop();
+    OnEngineStopped();
+    OnModulesShuttingDown();
+    manager.SetState(ZModuleManager::STATE_STOPPING);
+    for (int32_t i = manager.GetModuleCount(); i > 0; --i) {
+        IModule* module = manager.GetModuleAt(i - 1);
+        OnModuleShuttingDown(module);
+        module->Shutdown();
+        OnModuleShutDown(module);
+    }
+    manager.SetState(ZModuleManager::STATE_STOPPED);
+    OnModulesShutDown();
+
+    SetIniFile(nullptr);
+    if (DropProcessorRecordsUser()) {
+        ReleaseProcessorTopology();
+        ReleaseProcessorInfo();
+    }
+    m_bInitialised = false;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The base of the engine's heap allocators: an allocator over one ZChunkHeap that lives in
+// address ranges its subclass reserves and registers with the page allocator's owner table.
+//
+// A block that is not in the heap's own ranges is not the heap's: the memory manager's default
+// allocator is asked to free blocks that static initialisers took from the system allocator
+// before start-up installed the heaps, and blocks of other heaps reach it through MemFree. Free,
+// GetSize and the reallocations hand such a block to the allocator that owns its address (found
+// in the owner table), else to the system allocator.
+//
+// A request the heap cannot meet calls OnOutOfMemory, which reports and ends the program: no
+// allocation operation returns null.
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/core/memory/IAllocator.h"
+#include "system/memory/ZChunkHeap.h"
+
+class ZAllocatorDL : public IAllocator {
+public:
+    ZAllocatorDL() = default;
+    ZAllocatorDL(const ZAllocatorDL&) = delete;
+    ZAllocatorDL& operator=(const ZAllocatorDL&) = delete;
+    // The subclass's destructor gives its ranges back; this one only detaches the heap.
+    ~ZAllocatorDL() override;
+
+    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
+    int32_t AddRef() override { return -1; } // allocators are not reference counted
+    int32_t Release() override;               // deletes the object with DeleteObject
+    void* QueryInterface(TypeID) override { return nullptr; }
+
+    size_t GetDefaultAlignment() override { return 16; }
+    bool IsThreadSafe() override { return true; }
+    void* Allocate(size_t size, const SAllocationTag* tag, uint64_t flags) override;
+    void* AllocateAligned(size_t size, size_t alignment, const SAllocationTag* tag, uint64_t flags) override;
+    void Free(void* block) override;
+    // Usable bytes, from the chunk's head word: a 1-byte block answers 24.
+    size_t GetSize(void* block) override;
+    void* Reallocate(void* block, size_t size, const SAllocationTag* tag, uint64_t flags) override;
+    void* ReallocateAligned(void* block, size_t size, size_t alignment, const SAllocationTag* tag,
+                            uint64_t flags) override;
+    void Maintain() override {}
+    size_t GetCommittedSize() override;
+    size_t GetUsedSize() override;
+
+    // Reports a request that failed and ends the program.
+    [[noreturn]] virtual void OnOutOfMemory(size_t size) = 0;
+    // The heap's hook for address space: see SChunkHeapHooks.
+    virtual bool MoreCore(intptr_t increment, void** previousEnd) = 0;
+    // Told about each range of free memory the heap forms; empty here, and not even called
+    // unless a subclass asks for it when it creates the heap.
+    virtual void OnFreeRange(void* address, size_t size);
+    // True when the address lies in one of the heap's reserved ranges.
+    virtual bool OwnsAddress(const void* address) const = 0;
+
+    bool IsInitialized() const { return m_pHeap != nullptr; }
+    ZChunkHeap* GetHeap() const { return m_pHeap; }
+    IPageAllocator* GetPageAllocator() const { return m_pPageAllocator; }
+    uint64_t GetAllocationCount() const;
+    uint64_t GetFreeCount() const;
+
+    // The allocator that takes blocks no registered allocator owns: the system allocator unless
+    // set otherwise (null restores it).
+    void SetUnownedBlockAllocator(IAllocator* allocator) { m_pUnownedBlockAllocator = allocator; }
+    IAllocator* GetUnownedBlockAllocator() const;
+
+protected:
+    // Commits the first pages of [base, ...) and builds the heap there. False when the commit
+    // fails. withFreeRangeHook: the subclass overrides OnFreeRange and wants it called.
+    bool CreateHeap(void* base, bool withFreeRangeHook, size_t* committed);
+    void DestroyHeap();
+    // The bytes the first commit takes: the heap's bookkeeping and some room, in whole pages.
+    size_t GetFirstCommitSize() const;
+
+    // Bounds of every reserved range. With one range (m_bExactBounds) they are the range itself
+    // and no virtual call is needed to tell whether a block is the heap's.
+    bool InOwnRanges(const void* address) const {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+        if (a - m_nLowest >= m_nBoundsSize) return false;
+        return m_bExactBounds || OwnsAddress(address);
+    }
+    void SetBounds(uintptr_t lowest, uintptr_t highestEnd, bool exact) {
+        m_nLowest = lowest;
+        m_nBoundsSize = highestEnd - lowest;
+        m_bExactBounds = exact;
+    }
+
+    ZChunkHeap* m_pHeap = nullptr;
+    IPageAllocator* m_pPageAllocator = nullptr;
+    uint64_t m_nPageSize = 0;
+    uint32_t m_nCommitFlags = 0;
+
+private:
+    void FreeForeign(void* block);
+    IAllocator* FindForeignOwner(const void* block);
+
+    IAllocator* m_pUnownedBlockAllocator = nullptr;
+    uintptr_t m_nLowest = 0;
+    uintptr_t m_nBoundsSize = 0;
+    bool m_bExactBounds = true;
+};
