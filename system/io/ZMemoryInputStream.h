@@ -6,6 +6,13 @@
 
 #include "system/io/IInputStream.h"
 
+// A block of memory as one creation argument of "System.IO.MemoryInputStream": the first byte
+// and the end (one past the last byte).
+struct SMemoryRange {
+    const void* m_pStart;
+    const void* m_pEnd;
+};
+
 class ZMemoryInputStream final : public IInputStream {
 public:
     // Reads the bytes from start up to end (end before start gives an empty stream). Count 1.

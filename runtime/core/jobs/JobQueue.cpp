@@ -2,10 +2,12 @@
 // cancelling. The worker threads, start-up, shutdown and fibers are in JqWorkers.cpp and
 // JqFibers.cpp.
 //
-// What the queue's lock guards: taking a free record, the ready list's links, and the parent
-// links of records being filled. Claiming an invocation is a compare-and-swap on the record's
-// count-and-started word; finishing one and completing a job are atomic counts, so the threads
-// that run jobs touch the lock only to look past the first jobs of the ready list.
+// What the queue's lock guards: the ready list's links (appending, unlinking, dropping jobs whose
+// invocations are all claimed) and cancelling. Taking a record is a compare-and-swap of its
+// handle; claiming an invocation is a compare-and-swap of the record's count-and-started word;
+// finishing one and completing a job are atomic counts. So the threads that run jobs touch the
+// lock only to look past the first jobs of the ready list, and adding a job holds it for the
+// append alone.
 #include "runtime/core/jobs/JobQueue.h"
 
 #include <new>

@@ -2,18 +2,26 @@
 // The job queue: small units of work (jobs) run on a fixed set of worker threads.
 //
 // Any thread may add a job to one of 11 queues. A job runs `invocations` times in parallel, each
-// invocation over its slice of [0, total). A job added while the adding thread runs a job or has
-// a job group open becomes a child of that job or group (and goes to its queue); a job counts as
-// finished only when all its invocations and all its children have finished. Waiting threads
-// help: they run ready jobs (usually the waited job's descendants) and sleep only when there is
-// nothing they may run.
+// invocation over its slice of [0, total) (the first total % invocations slices one longer). A
+// job added while the adding thread runs a job or has a job group open becomes a child of that
+// job or group (and goes to its queue); a job counts as finished only when all its invocations
+// and all its children have finished. Waiting threads help: they run ready jobs (first the
+// waited job and its descendants) and sleep only when there is nothing they may run.
 //
 //     uint64_t h = JqAdd([&](uint32_t begin, uint32_t end) { ... }, 4, 8, count);
 //     JqWaitJob(h);
 //
 // Job handles carry queue, slot and generation; a handle of 0 stands for no job and reads as
-// finished. The queue works before JqInit starts any worker: waiting threads then run the jobs
-// themselves.
+// finished, and so does the handle of a job completed long ago whose record serves another job.
+// The queue works before JqInit starts any worker: waiting threads then run the jobs themselves.
+//
+// Each queue has a pool of 2047 job records and a ready list of the jobs that still have
+// unclaimed invocations. Records are taken and invocations claimed by compare-and-swap; job
+// completion is an atomic count of the job's open work (its own invocations and its children),
+// so finishing jobs never waits for a lock. The queue's lock guards only the ready list's links.
+// Caller errors (a queue above 10, no or too many invocations, nesting past 8 jobs and groups
+// on one thread, ending a group that is not open) are reported on the debug output and refused;
+// they never corrupt the queue.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

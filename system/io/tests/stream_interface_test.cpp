@@ -5,8 +5,12 @@
 
 #include <cstring>
 
+#include "system/io/IFormattedReader.h"
+#include "system/io/IFormattedWriter.h"
 #include "system/io/IInputStream.h"
 #include "system/io/IOutputStream.h"
+#include "system/io/ITextReader.h"
+#include "system/io/ITextWriter.h"
 
 namespace {
 
@@ -61,6 +65,32 @@ TEST(StreamInterfaces, OutputOperationsFollowTheComponentOperationsInOrder) {
         {SlotOf(&IOutputStream::CanSeek), 10, "CanSeek"},
         {SlotOf(&IOutputStream::Seek), 11, "Seek"},
         {SlotOf(&IOutputStream::GetErrorText), 12, "GetErrorText"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.m_nSlot, c.m_nExpected) << c.m_pName;
+}
+
+TEST(StreamInterfaces, ReaderAndWriterOperationsFollowTheComponentOperationsInOrder) {
+    const struct {
+        int64_t m_nSlot;
+        int64_t m_nExpected;
+        const char* m_pName;
+    } cases[] = {
+        {SlotOf(&IFormattedReader::GetStream), 6, "IFormattedReader::GetStream"},
+        {SlotOf(&IFormattedReader::ReadBytes), 7, "IFormattedReader::ReadBytes"},
+        {SlotOf(&IFormattedReader::ReadValue), 8, "IFormattedReader::ReadValue"},
+        {SlotOf(&IFormattedReader::Reserved), 9, "IFormattedReader::Reserved"},
+        {SlotOf(&IFormattedWriter::WriteBytes), 6, "IFormattedWriter::WriteBytes"},
+        {SlotOf(&IFormattedWriter::WriteValue), 7, "IFormattedWriter::WriteValue"},
+        {SlotOf(&IFormattedWriter::Reserved), 8, "IFormattedWriter::Reserved"},
+        {SlotOf(&ITextReader::GetStream), 6, "ITextReader::GetStream"},
+        {SlotOf(&ITextReader::ReadLine), 7, "ITextReader::ReadLine"},
+        {SlotOf(&ITextReader::Reserved), 8, "ITextReader::Reserved"},
+        {SlotOf(&ITextWriter::GetStream), 6, "ITextWriter::GetStream"},
+        {SlotOf(&ITextWriter::Write), 7, "ITextWriter::Write"},
+        {SlotOf(&ITextWriter::WriteString), 8, "ITextWriter::WriteString"},
+        {SlotOf(&ITextWriter::WriteLine), 9, "ITextWriter::WriteLine"},
+        {SlotOf(&ITextWriter::Printf), 10, "ITextWriter::Printf"},
+        {SlotOf(&ITextWriter::PrintfAndLog), 11, "ITextWriter::PrintfAndLog"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.m_nSlot, c.m_nExpected) << c.m_pName;
 }
