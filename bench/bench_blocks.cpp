@@ -10,31 +10,17 @@
 #include <deque>
 #include <vector>
 
-#include "platform/os/VirtualMemory.h"
 #include "runtime/core/containers/LockFreePool.h"
 #include "runtime/core/containers/SHA256.h"
 #include "runtime/core/containers/TDeque.h"
 #include "runtime/core/containers/ZSparseBitSet.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/memory/testing/ZPlainPageAllocator.h"
 
 namespace {
 
-// The memory manager's page allocator is installed by start-up; a benchmark program installs
-// this small one over the platform's virtual memory.
-class SBenchPageAllocator final : public IPageAllocator {
-public:
-    size_t GetPageSize() override { return 65536; }
-    void* Reserve(size_t size, uint32_t) override { return platform::ReserveAddressSpace(size, 65536); }
-    bool Release(void* base) override { return platform::ReleaseAddressSpace(base); }
-    bool Commit(void* address, size_t size, uint32_t) override { return platform::CommitPages(address, size); }
-    bool Decommit(void* address, size_t size) override { return platform::DecommitPages(address, size); }
-    bool RegisterOwner(void*, size_t, IAllocator*) override { return false; }
-    void UnregisterOwner(void*) override {}
-    IAllocator* FindOwner(const void*) override { return nullptr; }
-};
-
 LockFreePool& SharedPool() {
-    static SBenchPageAllocator s_pages;
+    static ZPlainPageAllocator s_pages; // start-up is not run: the pools reserve over plain pages
     static LockFreePool s_pool;
     static bool s_ready = [] {
         if (GetMemoryManager()->m_pSecondPageAllocator == nullptr) GetMemoryManager()->m_pSecondPageAllocator = &s_pages;

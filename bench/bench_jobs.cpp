@@ -1,7 +1,8 @@
 // The job queue against oneTBB: per-job overhead (100,000 empty jobs), a parallel loop over
 // 10^7 small items and a fan-out-and-wait tree. Both run on every usable processor: the job
 // queue with one worker fewer than processors plus the waiting main thread, oneTBB with its
-// default arena.
+// default arena. JQ_BENCH_WORKERS=n in the environment starts n workers instead (0: the main
+// thread alone), to see how the job queue scales.
 #include <benchmark/benchmark.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>

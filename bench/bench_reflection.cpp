@@ -12,31 +12,17 @@
 #include <any>
 #include <string>
 
-#include "platform/os/VirtualMemory.h"
 #include "runtime/core/math/SMatrix.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/memory/testing/ZPlainPageAllocator.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
 #include "runtime/core/reflection/ZVariant.h"
 #include "runtime/core/string/ZString.h"
 
 namespace {
 
-// Start-up installs the page allocator the value pools reserve from; a benchmark program
-// installs this small one over the platform's virtual memory.
-class SBenchPageAllocator final : public IPageAllocator {
-public:
-    size_t GetPageSize() override { return 65536; }
-    void* Reserve(size_t size, uint32_t) override { return platform::ReserveAddressSpace(size, 65536); }
-    bool Release(void* base) override { return platform::ReleaseAddressSpace(base); }
-    bool Commit(void* address, size_t size, uint32_t) override { return platform::CommitPages(address, size); }
-    bool Decommit(void* address, size_t size) override { return platform::DecommitPages(address, size); }
-    bool RegisterOwner(void*, size_t, IAllocator*) override { return false; }
-    void UnregisterOwner(void*) override {}
-    IAllocator* FindOwner(const void*) override { return nullptr; }
-};
-
 void EnsurePools() {
-    static SBenchPageAllocator s_pages;
+    static ZPlainPageAllocator s_pages; // start-up is not run: the pools reserve over plain pages
     static const bool s_ready = [] {
         if (GetMemoryManager()->m_pSecondPageAllocator == nullptr) GetMemoryManager()->m_pSecondPageAllocator = &s_pages;
         GetTypeRegistry();

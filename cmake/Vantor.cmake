@@ -15,6 +15,12 @@
 #
 #   vantor_benchmark(<name> SOURCES ... [DEPS ...])
 #     A Google Benchmark program under bench/; built, never run by CTest.
+#
+#   vantor_fuzz_target(<name> SOURCES ... [DEPS ...] [SEEDS <program target>] [CORPUS <folder>])
+#     A libFuzzer program, built only with VANTOR_FUZZ=ON (clang). SEEDS names a program of the
+#     same build that writes seed inputs into the folder given as its one argument; CORPUS a
+#     folder of committed seed files. All fuzz targets build with the target "fuzz_targets", and
+#     <build>/fuzz-targets.txt lists them for scripts/fuzz.sh.
 
 function(vantor_module name)
   cmake_parse_arguments(M "WHOLE_ARCHIVE" "" "SOURCES;DEPS" ${ARGN})
@@ -85,4 +91,43 @@ function(vantor_add_module_folders)
       add_subdirectory(${dir} ${PROJECT_BINARY_DIR}/${dir})
     endforeach()
   endforeach()
+endfunction()
+
+function(vantor_fuzz_target name)
+  if(NOT VANTOR_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(Z "" "SEEDS;CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${Z_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${Z_DEPS} Threads::Threads)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+  endif()
+  add_dependencies(fuzz_targets ${name})
+  set(seeds "-")
+  if(Z_SEEDS)
+    add_dependencies(fuzz_targets ${Z_SEEDS})
+    set(seeds "$<TARGET_FILE:${Z_SEEDS}>")
+  endif()
+  set(corpus "-")
+  if(Z_CORPUS)
+    get_filename_component(corpus ${Z_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VANTOR_FUZZ_TARGETS "${name}\t$<TARGET_FILE:${name}>\t${seeds}\t${corpus}")
+endfunction()
+
+# Writes <build>/fuzz-targets.txt: one line per fuzz target, "name<TAB>program<TAB>seed
+# program or -<TAB>corpus folder or -". Called once, after every module folder.
+function(vantor_write_fuzz_manifest)
+  if(NOT VANTOR_FUZZ)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY VANTOR_FUZZ_TARGETS)
+  set(text "")
+  foreach(line ${targets})
+    string(APPEND text "${line}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz-targets.txt CONTENT "${text}")
 endfunction()

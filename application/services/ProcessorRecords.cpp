@@ -61,13 +61,13 @@ SProcessorTopology* BuildProcessorTopology(const platform::LogicalProcessor* pro
         const platform::LogicalProcessor& lp = processors[i];
         if (!lp.m_bUsable) continue;
         const SProcessorTopologyEntry entry = EntryOf(lp);
-        topology->m_aAll.PushBack(entry);
+        topology->m_aAll.EmplaceBack(entry);
         bool firstOfCore = true;
         for (const SProcessorTopologyEntry& earlier : topology->m_aCores)
             firstOfCore = firstOfCore && earlier.m_nCoreIndex != lp.m_nCoreIndex;
-        if (firstOfCore) topology->m_aCores.PushBack(entry);
-        if (!topology->m_bHybrid || lp.m_nEfficiencyClass > 0) topology->m_aPerformance.PushBack(entry);
-        else topology->m_aEfficiency.PushBack(entry);
+        if (firstOfCore) topology->m_aCores.EmplaceBack(entry);
+        if (!topology->m_bHybrid || lp.m_nEfficiencyClass > 0) topology->m_aPerformance.EmplaceBack(entry);
+        else topology->m_aEfficiency.EmplaceBack(entry);
     }
     for (int32_t i = 0; i < cacheCount; ++i) {
         const platform::ProcessorCache& cache = caches[i];
@@ -79,7 +79,7 @@ SProcessorTopology* BuildProcessorTopology(const platform::LogicalProcessor* pro
                                                 : cache.m_nLevel == 2 ? &topology->m_aCacheL2
                                                 : cache.m_nLevel == 3 ? &topology->m_aCacheL3
                                                                       : nullptr;
-        if (list != nullptr) list->PushBack(EntryOf(*first));
+        if (list != nullptr) list->EmplaceBack(EntryOf(*first));
     }
     return topology;
 }

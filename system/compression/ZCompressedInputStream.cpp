@@ -4,6 +4,7 @@
 
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/DebugPrintf.h"
+#include "runtime/core/module/ReferenceCounting.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -90,16 +91,9 @@ ZCompressedInputStream::~ZCompressedInputStream() {
 
 ZVariantRef ZCompressedInputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
 
-int32_t ZCompressedInputStream::AddRef() { return m_nRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+int32_t ZCompressedInputStream::AddRef() { return CountedAddRef(m_nRefCount); }
 
-int32_t ZCompressedInputStream::Release() {
-    const int32_t before = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel);
-    if (before == 1) {
-        DeleteObject(this);
-        return 0;
-    }
-    return before - 1;
-}
+int32_t ZCompressedInputStream::Release() { return CountedRelease(this, m_nRefCount); }
 
 void* ZCompressedInputStream::QueryInterface(TypeID type) {
     static const SInterfaceTableEntry kTable[] = {
@@ -157,7 +151,7 @@ int64_t ZCompressedInputStream::Read(void* destination, int64_t count) {
 }
 
 int32_t ZCompressedInputStream::ReadByte() {
-    int8_t byte = 0;
+    uint8_t byte = 0;
     return Read(&byte, 1) == 1 ? int32_t(byte) : -1;
 }
 

@@ -51,7 +51,8 @@ public:
     // after it and while a source yields nothing; -1 for a bad argument or once the input
     // proved damaged.
     int64_t Read(void* destination, int64_t count) override;
-    // The next byte sign-extended (a byte 0xFF reads as -1, like the end), or -1.
+    // The next byte unsigned (0..255), as the System.IO streams answer it; -1 at the end of the
+    // data or on an error.
     int32_t ReadByte() override;
 
     static TypeID StaticTypeID() { return TypeOf<ZCompressedInputStream>(); }

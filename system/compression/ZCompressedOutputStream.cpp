@@ -4,6 +4,7 @@
 
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/DebugPrintf.h"
+#include "runtime/core/module/ReferenceCounting.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -69,16 +70,9 @@ ZCompressedOutputStream::~ZCompressedOutputStream() {
 
 ZVariantRef ZCompressedOutputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
 
-int32_t ZCompressedOutputStream::AddRef() { return m_nRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+int32_t ZCompressedOutputStream::AddRef() { return CountedAddRef(m_nRefCount); }
 
-int32_t ZCompressedOutputStream::Release() {
-    const int32_t before = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel);
-    if (before == 1) {
-        DeleteObject(this);
-        return 0;
-    }
-    return before - 1;
-}
+int32_t ZCompressedOutputStream::Release() { return CountedRelease(this, m_nRefCount); }
 
 void* ZCompressedOutputStream::QueryInterface(TypeID type) {
     static const SInterfaceTableEntry kTable[] = {

@@ -48,10 +48,10 @@ public:
     // data), or -1 on error.
     virtual int64_t Read(void* destination, int64_t count) = 0;
     // The next byte, or -1 at the end of the data (or on an error). The streams of the System.IO
-    // module answer the byte unsigned (0..255), so that a byte 0xFF stands apart from the end. The
-    // core runtime's buffer stream (ZBufferInputStream) keeps its own documented form: the byte
-    // sign-extended, where 0xFF also reads as -1; callers that accept any stream and must tell
-    // the two apart use Read.
+    // module answer the byte unsigned (0..255), so that a byte 0xFF stands apart from the end.
+    // Some streams elsewhere keep a sign-extended form, where 0xFF also reads as -1 (the core
+    // runtime's ZBufferInputStream, for one); each stream's header says which. Callers that accept
+    // any stream and must tell a byte 0xFF from the end use Read.
     virtual int32_t ReadByte() = 0;
 
     static TypeID StaticTypeID() { return TypeOf<IInputStream>(); }

@@ -66,12 +66,14 @@ ZString FoldStreamPath(const ZString& path) {
     const std::string_view root = RootOf(text, &rest);
     std::vector<std::string_view> parts;
     FoldComponents(text.substr(rest), !root.empty(), &parts);
-    std::string folded(root);
+    if (root.empty() && parts.empty()) return ZString::FromLiteral("."); // "a/..": the folder it started in
+    std::string folded;
+    folded.reserve(text.size());
+    folded.append(root.data(), root.size());
     for (size_t k = 0; k < parts.size(); ++k) {
-        if (k != 0) folded += '/';
-        folded += parts[k];
+        if (k != 0) folded.push_back('/');
+        folded.append(parts[k].data(), parts[k].size());
     }
-    if (folded.empty()) folded = "."; // "a/.." and the like: the folder it started in
     return ToZString(folded);
 }
 

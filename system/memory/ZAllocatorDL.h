@@ -13,10 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/core/memory/IAllocator.h"
+#include "runtime/core/memory/ZAllocatorBase.h"
 #include "system/memory/ZChunkHeap.h"
 
-class ZAllocatorDL : public IAllocator {
+class ZAllocatorDL : public ZAllocatorBase {
 public:
     ZAllocatorDL() = default;
     ZAllocatorDL(const ZAllocatorDL&) = delete;
@@ -24,10 +24,7 @@ public:
     // The subclass's destructor gives its ranges back; this one only detaches the heap.
     ~ZAllocatorDL() override;
 
-    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
-    int32_t AddRef() override { return -1; } // allocators are not reference counted
-    int32_t Release() override;               // deletes the object with DeleteObject
-    void* QueryInterface(TypeID) override { return nullptr; }
+    int32_t Release() override; // deletes the object with DeleteObject
 
     size_t GetDefaultAlignment() override { return 16; }
     bool IsThreadSafe() override { return true; }

@@ -16,7 +16,7 @@ struct SSegmentDescriptor {
 };
 static_assert(sizeof(SSegmentDescriptor) == 32);
 
-class ZAllocator_Segmented final : public IAllocator {
+class ZAllocator_Segmented final : public ZAllocatorBase {
 public:
     static constexpr uint32_t kMaxSegments = 4;
 
@@ -28,10 +28,7 @@ public:
         : ZAllocator_Segmented(pageAllocator, descriptors.Data(), descriptors.Size()) {}
     ~ZAllocator_Segmented() override = default;
 
-    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
-    int32_t AddRef() override { return -1; }
-    int32_t Release() override;
-    void* QueryInterface(TypeID) override { return nullptr; }
+    int32_t Release() override; // deletes the object with DeleteObject
 
     size_t GetDefaultAlignment() override;
     bool IsThreadSafe() override;

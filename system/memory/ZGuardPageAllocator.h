@@ -14,13 +14,14 @@
 #include <cstdint>
 
 #include "platform/os/RecursiveMutex.h"
-#include "runtime/core/memory/IAllocator.h"
+#include "runtime/core/memory/ZAllocatorBase.h"
 
 // Matches text against a pattern in which '*' stands for any run of characters and '?' for one
 // character; other characters compare without regard to case.
 bool MatchWildcard(const char* text, const char* pattern);
 
-class ZGuardPageAllocator final : public IAllocator {
+// Lives on the start-up routine's frame: the base's Release (nothing to delete) fits it.
+class ZGuardPageAllocator final : public ZAllocatorBase {
 public:
     static constexpr uint64_t kRegionBytes = uint64_t(1) << 38; // 256 GiB
 
@@ -35,11 +36,6 @@ public:
     // only when the pattern matches its name.
     void SetTagFilter(const char* pattern);
     void SetMaxLiveBlocks(uint32_t count) { m_nMaxLiveBlocks = count; }
-
-    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
-    int32_t AddRef() override { return -1; }
-    int32_t Release() override { return 0; } // lives on the start-up routine's frame
-    void* QueryInterface(TypeID) override { return nullptr; }
 
     size_t GetDefaultAlignment() override { return 16; }
     bool IsThreadSafe() override { return true; }

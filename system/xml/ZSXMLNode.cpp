@@ -156,12 +156,17 @@ void ZSXMLNode::FinishText() {
     m_aPendingText.Clear();
 }
 
-void* ZSXMLXPathEnumeratorImpl::Next(void*) {
-    if (m_nIndex + 1 >= static_cast<int32_t>(m_aMatches.Size())) {
-        m_nIndex = static_cast<int32_t>(m_aMatches.Size());
+void* ZSXMLXPathEnumeratorImpl::Next(void* position) {
+    // The step follows the position it is given (null: before the first match), so that several
+    // walks over one enumeration (CountRemaining, a range) do not disturb each other.
+    const auto count = static_cast<int32_t>(m_aMatches.Size());
+    m_nIndex = position == nullptr
+                   ? 0
+                   : static_cast<int32_t>(static_cast<ISXMLNode**>(position) - m_aMatches.Data()) + 1;
+    if (m_nIndex >= count) {
+        m_nIndex = count;
         return nullptr;
     }
-    ++m_nIndex;
     return &m_aMatches[static_cast<uint32_t>(m_nIndex)];
 }
 

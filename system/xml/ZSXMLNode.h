@@ -54,8 +54,9 @@ private:
     TArray<char> m_aPendingText;
 };
 
-// The matches of one SelectChildren call, stepped by index; the positions are the addresses of
-// the matches' slots, and null after the last. Released (freed) with its enumerator.
+// The matches of one SelectChildren call. The positions are the addresses of the matches' slots:
+// the step from null gives the first, the step from the last gives null; the index follows the
+// last step. Released (freed) with its enumerator.
 class ZSXMLXPathEnumeratorImpl final : public IEnumeratorImpl {
 public:
     void* Next(void* position) override;

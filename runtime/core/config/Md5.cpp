@@ -1,22 +1,11 @@
 #include "runtime/core/config/Md5.h"
 
+#include <bit>
 #include <cstring>
 
+#include "runtime/core/memory/ByteOrder.h"
+
 namespace {
-
-inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-inline uint32_t LoadLittleEndian32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-inline void StoreLittleEndian32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // The sine-derived additive constants T[i] = floor(abs(sin(i + 1)) * 2^32).
 constexpr uint32_t kT[64] = {
@@ -60,7 +49,7 @@ void Md5Transform(uint32_t* state, const uint8_t* block) {
         case 2: f = b ^ c ^ d; k = (3 * i + 5) & 15; break;
         default: f = c ^ (b | ~d); k = (7 * i) & 15; break;
         }
-        const uint32_t next = b + RotateLeft(a + f + x[k] + kT[i], kShift[round][i & 3]);
+        const uint32_t next = b + std::rotl(a + f + x[k] + kT[i], kShift[round][i & 3]);
         a = d;
         d = c;
         c = b;

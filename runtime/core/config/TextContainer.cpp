@@ -5,24 +5,13 @@
 
 #include "runtime/core/config/Crc32.h"
 #include "runtime/core/config/Xtea.h"
+#include "runtime/core/memory/ByteOrder.h"
 
 const uint8_t g_aTextContainerSignature[kTextContainerSignatureSize] = {
     0x22, 0x3D, 0x6F, 0x9A, 0xB3, 0xF8, 0xFE, 0xB6, 0x61, 0xD9, 0xCC, 0x1C, 0x62, 0xDE, 0x83, 0x41,
 };
 
 namespace {
-
-inline uint32_t LoadLittleEndian32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-inline void StoreLittleEndian32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 template <void (*Cipher)(uint32_t*, const uint32_t*)>
 void CipherBlockInPlace(uint8_t* block, const STextContainerKey& key) {

@@ -11,12 +11,7 @@
 
 namespace {
 
-struct SInterfaceEntry {
-    TypeID m_TypeID;
-    int64_t m_nOffset;
-};
-
-const SInterfaceEntry s_aInterfaces[] = {
+const SInterfaceTableEntry s_aInterfaces[] = {
     {ZIniFile::StaticTypeID(), 0},
     {IIniFile::StaticTypeID(), 0},
     {nullptr, 0},
@@ -130,12 +125,7 @@ int32_t ZIniFile::Release() {
     return 0;
 }
 
-void* ZIniFile::QueryInterface(TypeID type) {
-    for (const SInterfaceEntry* entry = s_aInterfaces; entry->m_TypeID != nullptr; ++entry) {
-        if (entry->m_TypeID == type) return reinterpret_cast<uint8_t*>(this) + entry->m_nOffset;
-    }
-    return nullptr;
-}
+void* ZIniFile::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aInterfaces, type); }
 
 bool ZIniFile::LoadFile(const ZFilePath& path) {
     const ZFilePath canonical = CanonicaliseIniPath(path);

@@ -1,6 +1,9 @@
 #include "runtime/core/containers/SHA256.h"
 
+#include <bit>
 #include <cstring>
+
+#include "runtime/core/memory/ByteOrder.h"
 
 namespace {
 
@@ -19,29 +22,24 @@ constexpr uint32_t kInitialHash[8] = {
     0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
 };
 
-inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
 } // namespace
 
 void SHA256Transform(SSHA256Context* state, const uint8_t* block) {
     uint32_t w[64];
-    for (int i = 0; i < 16; ++i) {
-        const uint8_t* p = block + 4 * i;
-        w[i] = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-    }
+    for (int i = 0; i < 16; ++i) w[i] = LoadBigEndian32(block + 4 * i);
     for (int i = 16; i < 64; ++i) {
-        const uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        const uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+        const uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+        const uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
         w[i] = w[i - 16] + s0 + w[i - 7] + s1;
     }
 
     uint32_t a = state->m_aState[0], b = state->m_aState[1], c = state->m_aState[2], d = state->m_aState[3];
     uint32_t e = state->m_aState[4], f = state->m_aState[5], g = state->m_aState[6], h = state->m_aState[7];
     for (int i = 0; i < 64; ++i) {
-        const uint32_t S1 = Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25);
+        const uint32_t S1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
         const uint32_t ch = (e & f) ^ (~e & g);
         const uint32_t t1 = h + S1 + ch + kRoundConstants[i] + w[i];
-        const uint32_t S0 = Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22);
+        const uint32_t S0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
         const uint32_t maj = (a & b) ^ (a & c) ^ (b & c);
         const uint32_t t2 = S0 + maj;
         h = g;
@@ -96,14 +94,9 @@ void SHA256Final(SSHA256Context* state, uint8_t digest[32]) {
         n = 0;
     }
     std::memset(state->m_aBuffer + n, 0, 56 - n);
-    for (int i = 0; i < 8; ++i) state->m_aBuffer[56 + i] = uint8_t(bits >> (56 - 8 * i));
+    StoreBigEndian64(state->m_aBuffer + 56, bits);
     SHA256Transform(state, state->m_aBuffer);
     state->m_nBitCount = bits;
     state->m_nBufferSize = 0;
-    for (int i = 0; i < 8; ++i) {
-        digest[4 * i + 0] = uint8_t(state->m_aState[i] >> 24);
-        digest[4 * i + 1] = uint8_t(state->m_aState[i] >> 16);
-        digest[4 * i + 2] = uint8_t(state->m_aState[i] >> 8);
-        digest[4 * i + 3] = uint8_t(state->m_aState[i]);
-    }
+    for (int i = 0; i < 8; ++i) StoreBigEndian32(digest + 4 * i, state->m_aState[i]);
 }

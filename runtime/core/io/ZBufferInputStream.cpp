@@ -4,6 +4,7 @@
 #include <new>
 
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/module/ReferenceCounting.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -16,12 +17,7 @@ static_assert(sizeof(ZBufferInputStream) == 40);
 
 namespace {
 
-struct SInterfaceEntry {
-    TypeID m_TypeID;
-    int64_t m_nOffset;
-};
-
-const SInterfaceEntry s_aInterfaces[] = {
+const SInterfaceTableEntry s_aInterfaces[] = {
     {ZBufferInputStream::StaticTypeID(), 0},
     {IInputStream::StaticTypeID(), 0},
     {IBaseInputStream::StaticTypeID(), 0},
@@ -35,23 +31,9 @@ ZBufferInputStream::ZBufferInputStream(const uint8_t* data, int64_t size)
 
 ZVariantRef ZBufferInputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
 
-int32_t ZBufferInputStream::AddRef() { return m_nRefCount.fetch_add(1) + 1; }
-
-int32_t ZBufferInputStream::Release() {
-    const int32_t before = m_nRefCount.fetch_sub(1);
-    if (before == 1) {
-        DeleteObject(this);
-        return 0;
-    }
-    return before - 1;
-}
-
-void* ZBufferInputStream::QueryInterface(TypeID type) {
-    for (const SInterfaceEntry* entry = s_aInterfaces; entry->m_TypeID != nullptr; ++entry) {
-        if (entry->m_TypeID == type) return reinterpret_cast<uint8_t*>(this) + entry->m_nOffset;
-    }
-    return nullptr;
-}
+int32_t ZBufferInputStream::AddRef() { return CountedAddRef(m_nRefCount); }
+int32_t ZBufferInputStream::Release() { return CountedRelease(this, m_nRefCount); }
+void* ZBufferInputStream::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aInterfaces, type); }
 
 bool ZBufferInputStream::IsOpen() { return m_nPosition < m_nSize; }
 bool ZBufferInputStream::CanSeek() { return true; }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/module/ReferenceCounting.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -17,12 +18,7 @@ static_assert(sizeof(ZBufferOutputStream) == 1056);
 
 namespace {
 
-struct SInterfaceEntry {
-    TypeID m_TypeID;
-    int64_t m_nOffset;
-};
-
-const SInterfaceEntry s_aInterfaces[] = {
+const SInterfaceTableEntry s_aInterfaces[] = {
     {ZBufferOutputStream::StaticTypeID(), 0},
     {IOutputStream::StaticTypeID(), 0},
     {nullptr, 0},
@@ -37,23 +33,9 @@ ZBufferOutputStream::~ZBufferOutputStream() { Flush(); }
 
 ZVariantRef ZBufferOutputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
 
-int32_t ZBufferOutputStream::AddRef() { return m_nRefCount.fetch_add(1) + 1; }
-
-int32_t ZBufferOutputStream::Release() {
-    const int32_t before = m_nRefCount.fetch_sub(1);
-    if (before == 1) {
-        DeleteObject(this);
-        return 0;
-    }
-    return before - 1;
-}
-
-void* ZBufferOutputStream::QueryInterface(TypeID type) {
-    for (const SInterfaceEntry* entry = s_aInterfaces; entry->m_TypeID != nullptr; ++entry) {
-        if (entry->m_TypeID == type) return reinterpret_cast<uint8_t*>(this) + entry->m_nOffset;
-    }
-    return nullptr;
-}
+int32_t ZBufferOutputStream::AddRef() { return CountedAddRef(m_nRefCount); }
+int32_t ZBufferOutputStream::Release() { return CountedRelease(this, m_nRefCount); }
+void* ZBufferOutputStream::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aInterfaces, type); }
 
 bool ZBufferOutputStream::IsOpen() { return true; }
 

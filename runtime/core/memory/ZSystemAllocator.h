@@ -3,15 +3,11 @@
 // first allocation of the process until start-up installs the engine's own heaps, and stays the
 // allocator of the blocks it handed out. A request it cannot meet writes the out-of-memory text
 // to the debug output and stops the program.
-#include "runtime/core/memory/IAllocator.h"
+#include "runtime/core/memory/ZAllocatorBase.h"
 
-class ZSystemAllocator final : public IAllocator {
+// A static object: the base's Release (nothing to delete) fits it.
+class ZSystemAllocator final : public ZAllocatorBase {
 public:
-    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
-    int32_t AddRef() override { return -1; }
-    int32_t Release() override { return 0; } // a static object: nothing to delete
-    void* QueryInterface(TypeID) override { return nullptr; }
-
     size_t GetDefaultAlignment() override { return 16; }
     bool IsThreadSafe() override { return true; }
     void* Allocate(size_t size, const SAllocationTag* tag, uint64_t flags) override;

@@ -1,8 +1,10 @@
 #include "runtime/core/reflection/Hashes.h"
 
-namespace {
+#include <bit>
 
-inline uint64_t RotateLeft64(uint64_t x, int n) { return (x << n) | (x >> (64 - n)); }
+#include "runtime/core/memory/ByteOrder.h"
+
+namespace {
 
 inline uint64_t FinalMix64(uint64_t k) {
     k ^= k >> 33;
@@ -24,23 +26,22 @@ void HashMurmur3_128(const void* bytes, size_t length, uint32_t seed, void* out)
     uint64_t h1 = seed;
     uint64_t h2 = seed;
     for (size_t i = 0; i < blockCount; ++i) {
-        uint64_t k1, k2;
-        memcpy(&k1, data + i * 16, 8); // x86-64 is little-endian
-        memcpy(&k2, data + i * 16 + 8, 8);
+        uint64_t k1 = LoadLittleEndian64(data + i * 16);
+        uint64_t k2 = LoadLittleEndian64(data + i * 16 + 8);
 
         k1 *= c1;
-        k1 = RotateLeft64(k1, 31);
+        k1 = std::rotl(k1, 31);
         k1 *= c2;
         h1 ^= k1;
-        h1 = RotateLeft64(h1, 27);
+        h1 = std::rotl(h1, 27);
         h1 += h2;
         h1 = h1 * 5 + 0x52DCE729u;
 
         k2 *= c2;
-        k2 = RotateLeft64(k2, 33);
+        k2 = std::rotl(k2, 33);
         k2 *= c1;
         h2 ^= k2;
-        h2 = RotateLeft64(h2, 31);
+        h2 = std::rotl(h2, 31);
         h2 += h1;
         h2 = h2 * 5 + 0x38495AB5u;
     }
@@ -58,7 +59,7 @@ void HashMurmur3_128(const void* bytes, size_t length, uint32_t seed, void* out)
     case 9:
         k2 ^= static_cast<uint64_t>(tail[8]);
         k2 *= c2;
-        k2 = RotateLeft64(k2, 33);
+        k2 = std::rotl(k2, 33);
         k2 *= c1;
         h2 ^= k2;
         [[fallthrough]];
@@ -72,7 +73,7 @@ void HashMurmur3_128(const void* bytes, size_t length, uint32_t seed, void* out)
     case 1:
         k1 ^= static_cast<uint64_t>(tail[0]);
         k1 *= c1;
-        k1 = RotateLeft64(k1, 31);
+        k1 = std::rotl(k1, 31);
         k1 *= c2;
         h1 ^= k1;
         break;
@@ -89,8 +90,8 @@ void HashMurmur3_128(const void* bytes, size_t length, uint32_t seed, void* out)
     h2 += h1;
 
     uint8_t* result = static_cast<uint8_t*>(out);
-    memcpy(result, &h1, 8);
-    memcpy(result + 8, &h2, 8);
+    StoreLittleEndian64(result, h1);
+    StoreLittleEndian64(result + 8, h2);
 }
 
 int32_t CompareNoCase(const char* a, const char* b) {

@@ -1,5 +1,6 @@
 #include "runtime/core/reflection/ZTypeInfo.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/os/DebugOutput.h"
@@ -205,25 +206,13 @@ bool IsTypeCompatible(TypeID source, TypeID expected) {
 
 // ---- scrambled name blocks --------------------------------------------------------------------
 
-namespace {
-
-inline uint8_t RotateLeft8(uint8_t value, uint32_t count) {
-    return static_cast<uint8_t>((value << count) | (value >> (8 - count)));
-}
-inline uint8_t RotateRight8(uint8_t value, uint32_t count) {
-    return static_cast<uint8_t>((value >> count) | (value << (8 - count)));
-}
-inline uint32_t RotateLeft32(uint32_t value, uint32_t count) { return (value << count) | (value >> (32 - count)); }
-
-} // namespace
-
 uint32_t UnscrambleInPlace(char* buffer, size_t length) {
     uint32_t state = kNameScrambleSeed;
     for (size_t i = 0; i < length; ++i) {
         const uint8_t stored = static_cast<uint8_t>(buffer[i]);
         const uint8_t t = static_cast<uint8_t>(stored ^ (state & 0xFF));
-        buffer[i] = static_cast<char>(RotateLeft8(t, kNameScrambleRotation));
-        state = RotateLeft32(state, kNameScrambleRotation) ^ stored;
+        buffer[i] = static_cast<char>(std::rotl(t, kNameScrambleRotation));
+        state = std::rotl(state, kNameScrambleRotation) ^ stored;
     }
     return state;
 }
@@ -232,9 +221,9 @@ uint32_t ScrambleInPlace(char* buffer, size_t length) {
     uint32_t state = kNameScrambleSeed;
     for (size_t i = 0; i < length; ++i) {
         const uint8_t plain = static_cast<uint8_t>(buffer[i]);
-        const uint8_t stored = static_cast<uint8_t>(RotateRight8(plain, kNameScrambleRotation) ^ (state & 0xFF));
+        const uint8_t stored = static_cast<uint8_t>(std::rotr(plain, kNameScrambleRotation) ^ (state & 0xFF));
         buffer[i] = static_cast<char>(stored);
-        state = RotateLeft32(state, kNameScrambleRotation) ^ stored;
+        state = std::rotl(state, kNameScrambleRotation) ^ stored;
     }
     return state;
 }

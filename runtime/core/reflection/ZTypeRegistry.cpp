@@ -5,6 +5,7 @@
 
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/memory/NamedSingletons.h"
+#include "runtime/core/module/IComponentInterface.h"
 #include "runtime/core/string/ZString.h"
 
 // ---- hashes -----------------------------------------------------------------------------------
@@ -59,10 +60,7 @@ uint32_t TypePairHash(TypeID source, TypeID destination) {
 
 namespace {
 
-const struct SRegistryInterface {
-    TypeID m_pType;
-    int64_t m_nOffset;
-} s_aRegistryInterfaces[] = {
+const SInterfaceTableEntry s_aRegistryInterfaces[] = {
     {TypeOf<ZTypeRegistry>(), 0},
     {nullptr, 0},
 };
@@ -125,12 +123,7 @@ ZVariantRef* ZTypeRegistry::GetTypedSelf(ZVariantRef* out) {
     return out;
 }
 
-void* ZTypeRegistry::QueryInterface(TypeID type) {
-    for (const SRegistryInterface* entry = s_aRegistryInterfaces; entry->m_pType != nullptr; ++entry) {
-        if (entry->m_pType == type) return reinterpret_cast<uint8_t*>(this) + entry->m_nOffset;
-    }
-    return nullptr;
-}
+void* ZTypeRegistry::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aRegistryInterfaces, type); }
 
 // ---- types --------------------------------------------------------------------------------------
 

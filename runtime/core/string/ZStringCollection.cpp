@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kMurmurMultiplier = 0x5BD1E995u;
-
 bool BlockHoldsText(const SStringBlock* block, const char* characters, uint32_t length) {
     return block->m_nLengthPlusOne == length + 1 && std::memcmp(block->Characters(), characters, length) == 0;
 }
@@ -41,32 +39,7 @@ void ZStripeLock::LockContended() {
 }
 
 uint32_t ZStringCollection::Hash(const char* characters, uint32_t length) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(characters);
-    uint32_t h = kHashSeed ^ length;
-    uint32_t remaining = length;
-    while (remaining >= 4) {
-        uint32_t k = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
-                     (uint32_t(bytes[3]) << 24);
-        k *= kMurmurMultiplier;
-        k ^= k >> 24;
-        k *= kMurmurMultiplier;
-        h = (h * kMurmurMultiplier) ^ k;
-        bytes += 4;
-        remaining -= 4;
-    }
-    switch (remaining) {
-    case 3: h ^= uint32_t(bytes[2]) << 16; [[fallthrough]];
-    case 2: h ^= uint32_t(bytes[1]) << 8; [[fallthrough]];
-    case 1:
-        h ^= uint32_t(bytes[0]);
-        h *= kMurmurMultiplier;
-        break;
-    default: break;
-    }
-    h ^= h >> 13;
-    h *= kMurmurMultiplier;
-    h ^= h >> 15;
-    return h;
+    return HashMurmur2(characters, length, kHashSeed);
 }
 
 SStringBlock* ZStringCollection::FindLiveAndRetain(uint32_t bucket, const char* characters, uint32_t length) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/core/string/HashMurmur2.h"
 
 // The lock of one stripe. It is held only for a chain walk or an unlink (tens of nanoseconds),
 // so a contended Lock spins briefly before it sleeps; sleeping and waking use the atomic wait
@@ -62,7 +63,7 @@ public:
     static constexpr uint32_t kStripeCount = 4;
     static constexpr uint32_t kBucketCount = 131072;
     static constexpr uint32_t kBucketMask = kBucketCount - 1; // 0x1FFFF
-    static constexpr uint32_t kHashSeed = 0xC58F1A7Bu;
+    static constexpr uint32_t kHashSeed = kStringCollectionHashSeed; // 0xC58F1A7B
 
     // MurmurHash2 (32-bit) of the bytes with seed 0xC58F1A7B. "abc" hashes to 0x727FC2BE.
     static uint32_t Hash(const char* characters, uint32_t length);

@@ -237,13 +237,13 @@ TEST(CompressedInputStream, AReadPastTheEndAnswersWhatRemainsThenZero) {
     ZSharedBuffer::Release(buffer);
 }
 
-TEST(CompressedInputStream, ReadByteAnswersSignExtendedBytes) {
+TEST(CompressedInputStream, ReadByteAnswersUnsignedBytesAndMinusOneAtTheEnd) {
     const Bytes data = {0x41, 0xFF, 0x80};
     ZSharedBuffer* buffer = BufferOf(Compress(data));
     ZCompressedInputStream* stream = CreateCompressedInputStream(buffer);
     EXPECT_EQ(stream->ReadByte(), 0x41);
-    EXPECT_EQ(stream->ReadByte(), -1);
-    EXPECT_EQ(stream->ReadByte(), -128);
+    EXPECT_EQ(stream->ReadByte(), 0xFF);
+    EXPECT_EQ(stream->ReadByte(), 0x80);
     EXPECT_EQ(stream->ReadByte(), -1);
     stream->Release();
     ZSharedBuffer::Release(buffer);

@@ -250,6 +250,17 @@ TEST(FileStreams, TheOutputStreamEmptiesAnExistingFileAndSeeksWithinIt) {
     EXPECT_EQ(std::string(text, 9), std::string("aXYdef\0\0!", 9));
 }
 
+TEST(FileStreams, AFailedWriteIsReportedByFlushAndClose) {
+    if (!platform::PathExists("/dev/full")) GTEST_SKIP() << "no device that reports a full disk";
+    Ref<ZFileOutputStream> out(ZFileOutputStream::Create("/dev/full"_zs));
+    ASSERT_TRUE(out->IsOpen());
+    EXPECT_EQ(out->Write("x", 1), 1); // buffered
+    EXPECT_FALSE(out->Flush());
+    const std::vector<uint8_t> big(ZFileOutputStream::kBufferSize * 2);
+    EXPECT_EQ(out->Write(big.data(), int64_t(big.size())), -1); // too big to buffer: fails at once
+    EXPECT_FALSE(out->Close());
+}
+
 // The application's storage-path resolver, standing in for the real one.
 std::string g_storageFolder;
 ZString MapToTestStorage(const ZString& path) {

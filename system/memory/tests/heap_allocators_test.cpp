@@ -8,6 +8,7 @@
 #include "platform/os/DebugOutput.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/memory/ZSystemAllocator.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 #include "system/memory/ZAllocator_DLMalloc_Virtual.h"
 #include "system/memory/ZAllocator_DLMalloc_Virtual_Fragmented.h"
 #include "system/memory/ZPageAllocator_WindowsBase.h"
@@ -145,38 +146,6 @@ TEST(DefaultHeap, DestructionReleasesAndUnregistersEveryRange) {
     EXPECT_EQ(pages.m_nReleases, 16);
 }
 
-// Counts what reaches the system allocator through it.
-class ZCountingSystemAllocator final : public IAllocator {
-public:
-    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
-    int32_t AddRef() override { return -1; }
-    int32_t Release() override { return 0; }
-    void* QueryInterface(TypeID) override { return nullptr; }
-    size_t GetDefaultAlignment() override { return 16; }
-    bool IsThreadSafe() override { return true; }
-    void* Allocate(size_t size, const SAllocationTag* t, uint64_t f) override { return m_pSystem->Allocate(size, t, f); }
-    void* AllocateAligned(size_t size, size_t a, const SAllocationTag* t, uint64_t f) override {
-        return m_pSystem->AllocateAligned(size, a, t, f);
-    }
-    void Free(void* block) override {
-        m_aFreed.push_back(block);
-        m_pSystem->Free(block);
-    }
-    size_t GetSize(void* block) override {
-        ++m_nSizeQueries;
-        return m_pSystem->GetSize(block);
-    }
-    void* Reallocate(void*, size_t, const SAllocationTag*, uint64_t) override { return nullptr; }
-    void* ReallocateAligned(void*, size_t, size_t, const SAllocationTag*, uint64_t) override { return nullptr; }
-    void Maintain() override {}
-    size_t GetCommittedSize() override { return 0; }
-    size_t GetUsedSize() override { return 0; }
-
-    IAllocator* m_pSystem = GetSystemAllocator();
-    std::vector<void*> m_aFreed;
-    int m_nSizeQueries = 0;
-};
-
 // Static initialisers allocate from the system allocator before start-up installs the default
 // heap; those blocks later reach the heap through MemFree and MemFreeAny.
 TEST(DefaultHeap, BlocksOfTheSystemAllocatorGoBackToIt) {
@@ -184,7 +153,7 @@ TEST(DefaultHeap, BlocksOfTheSystemAllocatorGoBackToIt) {
     ZAllocator_DLMalloc_Virtual_Fragmented heap;
     ASSERT_TRUE(heap.Initialize(pages.get()));
     EXPECT_EQ(heap.GetUnownedBlockAllocator(), GetSystemAllocator());
-    ZCountingSystemAllocator counting;
+    ZCountingAllocator counting(GetSystemAllocator(), kRecordFrees); // counts what reaches the system allocator
     heap.SetUnownedBlockAllocator(&counting);
 
     InstalledRecord record(pages.get(), GetSystemAllocator());
@@ -198,18 +167,18 @@ TEST(DefaultHeap, BlocksOfTheSystemAllocatorGoBackToIt) {
     EXPECT_EQ(counting.m_nSizeQueries, 1);
     MemFree(early);
     MemFreeAny(early2);
-    ASSERT_EQ(counting.m_aFreed.size(), 2u);
-    EXPECT_EQ(counting.m_aFreed[0], early);
-    EXPECT_EQ(counting.m_aFreed[1], early2);
+    ASSERT_EQ(counting.Freed().size(), 2u);
+    EXPECT_EQ(counting.Freed()[0], early);
+    EXPECT_EQ(counting.Freed()[1], early2);
 
     // Reallocation moves the block into the heap and frees the old one where it came from.
     auto* moved = static_cast<char*>(heap.Reallocate(early3, 4000, &g_ZeroAllocationTag, 0));
     EXPECT_TRUE(heap.OwnsAddress(moved));
     EXPECT_STREQ(moved, "kept across the move");
-    ASSERT_EQ(counting.m_aFreed.size(), 3u);
-    EXPECT_EQ(counting.m_aFreed[2], early3);
+    ASSERT_EQ(counting.Freed().size(), 3u);
+    EXPECT_EQ(counting.Freed()[2], early3);
     MemFree(moved);
-    EXPECT_EQ(counting.m_aFreed.size(), 3u);
+    EXPECT_EQ(counting.Freed().size(), 3u);
     EXPECT_EQ(heap.GetUsedSize(), 0u);
     EXPECT_EQ(heap.GetFreeCount(), 1u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/io/ZBufferInputStream.h"
@@ -47,7 +48,9 @@ TEST_F(XMLDocument, BuildsTheTreeAndSelectsChildrenByName) {
     EXPECT_EQ(Ids(a->SelectChildren("b"_zs)), (std::vector<std::string>{"1", "3"}));
     EXPECT_EQ(Ids(a->SelectChildren("*"_zs)), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_TRUE(a->SelectChildren("x"_zs).IsDone());
-    EXPECT_EQ(a->SelectChildren("b"_zs).CountRemaining(), 2);
+    TSXMLEnumerator<ISXMLNode*> bs = a->SelectChildren("b"_zs);
+    EXPECT_EQ(bs.CountRemaining(), 2);
+    EXPECT_EQ(Ids(std::move(bs)), (std::vector<std::string>{"1", "3"})); // counting did not use the walk up
 
     int n = 0;
     for (ISXMLNode* child : a->SelectChildren("*"_zs)) n += child->GetName() == "c"_zs ? 10 : 1;

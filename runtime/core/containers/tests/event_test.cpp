@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/core/containers/ZEvent.h"
-#include "runtime/core/containers/tests/BlocksTestSupport.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ TEST_F(EventTest, ListenersAddedDuringARaiseSurviveTheArrayGrowing) {
 }
 
 TEST_F(EventTest, GrowthAndAlignment) {
-    blocks_test::ScopedCountingAllocator counter;
+    ZScopedCountingAllocator counter;
     Event event;
     std::vector<uint32_t> capacities;
     for (int i = 0; i < 8; ++i) {

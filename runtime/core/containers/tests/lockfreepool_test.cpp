@@ -6,15 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/DebugOutputCapture.h"
 #include "runtime/core/containers/LockFreePool.h"
-#include "runtime/core/containers/tests/BlocksTestSupport.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 #include "system/memory/ZPageAllocator_WindowsBase.h"
 
 namespace {
-
-using blocks_test::DebugCapture;
-using blocks_test::ScopedCountingAllocator;
 
 // Pools reserve through the memory manager's second page allocator, which start-up installs;
 // the tests install one of their own and put the previous one back afterwards.
@@ -74,7 +72,7 @@ TEST_F(LockFreePoolTest, AReturnedBlockIsTheNextHandedOut) {
 }
 
 TEST_F(LockFreePoolTest, AFullPoolReturnsNullAndCallersFallBack) {
-    DebugCapture capture;
+    platform::DebugOutputCapture capture;
     // 16 KiB blocks: the 64 KiB reservation holds exactly four, reached by a step of 3 and then 1.
     ASSERT_TRUE(m_pool.Init(16384, 4, 3));
     std::set<void*> blocks;
@@ -91,7 +89,7 @@ TEST_F(LockFreePoolTest, AFullPoolReturnsNullAndCallersFallBack) {
     EXPECT_EQ(m_pool.GetRange().m_nCommitted, 65536u);
 
     // A caller's fallback block goes back to the default allocator through the pool's Free.
-    ScopedCountingAllocator counter;
+    ZScopedCountingAllocator counter;
     void* fallback = MemAlloc(16384);
     m_pool.Free(fallback);
     EXPECT_EQ(counter->m_nFrees, 1);
@@ -102,7 +100,7 @@ TEST_F(LockFreePoolTest, AFullPoolReturnsNullAndCallersFallBack) {
 }
 
 TEST_F(LockFreePoolTest, InitFailsClearly) {
-    DebugCapture capture;
+    platform::DebugOutputCapture capture;
     EXPECT_FALSE(m_pool.Init(0, 10, 1));
     EXPECT_FALSE(m_pool.Init(8, 0, 1));
     EXPECT_FALSE(m_pool.Init(1u << 20, 1u << 13, 16)) << "8 GiB is beyond the pool's limit";

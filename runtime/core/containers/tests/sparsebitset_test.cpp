@@ -4,14 +4,12 @@
 #include <set>
 #include <vector>
 
+#include "platform/os/DebugOutputCapture.h"
 #include "runtime/core/containers/ZBitArray.h"
 #include "runtime/core/containers/ZSparseBitSet.h"
-#include "runtime/core/containers/tests/BlocksTestSupport.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 
 namespace {
-
-using blocks_test::DebugCapture;
-using blocks_test::ScopedCountingAllocator;
 
 std::vector<uint32_t> Bits(const ZSparseBitSet& set) {
     std::vector<uint32_t> bits;
@@ -20,7 +18,7 @@ std::vector<uint32_t> Bits(const ZSparseBitSet& set) {
 }
 
 TEST(ZSparseBitSet, ResizeRoundsUpAndKeepsStorage) {
-    ScopedCountingAllocator counter;
+    ZScopedCountingAllocator counter;
     ZSparseBitSet set;
     EXPECT_EQ(set.Capacity(), 0u);
     EXPECT_EQ(Bits(set), std::vector<uint32_t>{});
@@ -85,7 +83,7 @@ TEST(ZSparseBitSet, IterationVisitsExactlyTheSetBits) {
 }
 
 TEST(ZSparseBitSet, BitsOutsideTheCapacityFailClearly) {
-    DebugCapture capture;
+    platform::DebugOutputCapture capture;
     ZSparseBitSet empty;
     EXPECT_FALSE(empty.Set(0));
     EXPECT_FALSE(empty.Clear(5));
@@ -235,7 +233,7 @@ TEST(ZBitArray, ResizeAndSetBit) {
     EXPECT_TRUE(bits.SetBit(15, 1)); // inside the stored bytes, past the bit count
     bits.Resize(10);
     EXPECT_EQ(bits.GetBytes()[1], 0x81) << "shrinking keeps the bits of the last byte";
-    DebugCapture capture;
+    platform::DebugOutputCapture capture;
     EXPECT_FALSE(bits.SetBit(16, 1));
     EXPECT_NE(capture.Text().find("outside"), std::string::npos);
 }

@@ -8,9 +8,9 @@
 
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/containers/tests/ArraysTestSupport.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 #include "runtime/core/string/ZString.h"
 
-using arrays_test::ScopedRecordingAllocator;
 using arrays_test::STracked;
 
 namespace {
@@ -44,7 +44,7 @@ SRaw<T> RawOf(const TArray<T>& array) {
 }
 
 TEST(TArray, DefaultIsEmptyInlineAndOwnsNothing) {
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     {
         TArray<uint32_t> array;
         const SRaw<uint32_t> raw = RawOf(array);
@@ -63,7 +63,7 @@ TEST(TArray, DefaultIsEmptyInlineAndOwnsNothing) {
 // Capacities after each append from the empty state, and whether the array is still inline.
 template <typename T>
 void ExpectGrowth(const std::vector<uint32_t>& capacities, uint32_t inlineCount, size_t alignment) {
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     TArray<T> array;
     for (uint32_t i = 0; i < capacities.size(); ++i) {
         T value{};
@@ -98,7 +98,7 @@ TEST(TArray, GrowthSequenceByElementSize) {
 }
 
 TEST(TArray, AllZeroArrayIsValidAndGrowsOnTheHeap) {
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     TArray<uint64_t> array;
     array.ZeroInit();
     EXPECT_EQ(RawOf(array).m_nWord, 0u);
@@ -119,7 +119,7 @@ TEST(TArray, AllZeroArrayIsValidAndGrowsOnTheHeap) {
 }
 
 TEST(TArray, BorrowedStorageIsUsedAndNeverFreed) {
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     uint32_t buffer[6] = {0, 0, 0, 0, 0, 0xDEAD};
     TArray<uint32_t> array;
     array.InitBorrowed(buffer, 5);
@@ -175,7 +175,7 @@ TEST(TArray, AppendingOwnElementWhenFullCopiesIt) {
 }
 
 TEST(TArray, ReserveExactBringsSmallArraysBackInline) {
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     TArray<uint64_t> array;
     array.Reserve(4, false);
     array.PushBack(99);
@@ -193,7 +193,7 @@ TEST(TArray, ReserveExactBringsSmallArraysBackInline) {
 }
 
 TEST(TArray, ReserveRules) {
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     TArray<uint32_t> array;
     for (uint32_t i = 0; i < 10; ++i) array.PushBack(i);
     ASSERT_EQ(array.Capacity(), 11u);
@@ -260,7 +260,7 @@ TEST(TArray, ResizeWithFillAndZeroFill) {
 }
 
 TEST(TArray, CopyAssignmentKeepsSpareCapacityAndReservesExactly) {
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     TArray<uint32_t> source;
     for (uint32_t i = 0; i < 5; ++i) source.PushBack(i * 3);
 
@@ -379,7 +379,7 @@ TEST(TArray, AppendRangeMatchesPushBackGrowthAndAcceptsItsOwnElements) {
 }
 
 TEST(TArray, AssignRangeAllocatesExactly) {
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     const uint32_t values[5] = {1, 2, 3, 4, 5};
     TArray<uint32_t> small, large;
     small.AssignRange(values, 3);
@@ -487,7 +487,7 @@ void RunModel(uint32_t seed, Make make) {
 
 TEST(TArray, RandomOperationsMatchAVectorModel) {
     const ZString warmUp = ZString::FromCString("collection exists before recording starts");
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         RunModel<uint8_t>(seed, [](int32_t v) { return uint8_t(v); });
         RunModel<int32_t>(seed, [](int32_t v) { return v; });
@@ -503,7 +503,7 @@ TEST(TArray, RandomOperationsMatchAVectorModel) {
 
 TEST(TArray, DeleteArrayObjectFreesBufferAndObject) {
     DeleteArrayObject<uint32_t>(nullptr);
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     uint32_t borrowed[8];
     for (int variant = 0; variant < 3; ++variant) {
         TArray<uint32_t>* array = NewObject<TArray<uint32_t>>();

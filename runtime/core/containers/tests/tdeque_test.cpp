@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "runtime/core/containers/TDeque.h"
-#include "runtime/core/containers/tests/BlocksTestSupport.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 
 namespace {
-
-using blocks_test::ScopedCountingAllocator;
 
 // Counts live objects so that every construction is matched by one destruction.
 struct Tracked {
@@ -31,7 +29,7 @@ std::vector<int> Contents(TDeque<T>& deque) {
 
 TEST(TDeque, FirstPushAtEitherEndAllocatesAMapOfEightAndOneBlock) {
     for (bool atFront : {false, true}) {
-        ScopedCountingAllocator counter;
+        ZScopedCountingAllocator counter;
         TDeque<int> deque(4);
         EXPECT_EQ(deque.Front(), nullptr);
         *(atFront ? deque.PushFront() : deque.PushBack()) = 5;
@@ -43,7 +41,7 @@ TEST(TDeque, FirstPushAtEitherEndAllocatesAMapOfEightAndOneBlock) {
 }
 
 TEST(TDeque, FullMapGrowsByHalfWithoutMovingElements) {
-    ScopedCountingAllocator counter;
+    ZScopedCountingAllocator counter;
     TDeque<int> deque(4);
     std::vector<int*> addresses;
     for (int i = 0; i < 32; ++i) addresses.push_back(deque.PushBack(i));
@@ -65,7 +63,7 @@ TEST(TDeque, FullMapGrowsByHalfWithoutMovingElements) {
 }
 
 TEST(TDeque, RingWrapsWithoutGrowingWhileABlockStaysFree) {
-    ScopedCountingAllocator counter;
+    ZScopedCountingAllocator counter;
     TDeque<int> deque(4);
     for (int i = 0; i < 28; ++i) deque.PushBack(i); // 7 of 8 blocks
     const int64_t allocations = counter->m_nAllocations;
@@ -198,7 +196,7 @@ TEST(TDeque, RandomOperationsMatchAModel) {
 }
 
 TEST(TDeque, DestructionFreesEveryBlockAndTheMap) {
-    ScopedCountingAllocator counter;
+    ZScopedCountingAllocator counter;
     {
         TDeque<std::string> deque(2);
         for (int i = 0; i < 50; ++i) deque.PushBack(std::string(40, char('a' + i % 26)));

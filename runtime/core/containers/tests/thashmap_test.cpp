@@ -9,9 +9,9 @@
 
 #include "runtime/core/containers/THashMap.h"
 #include "runtime/core/containers/tests/ArraysTestSupport.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 #include "runtime/core/string/ZString.h"
 
-using arrays_test::ScopedRecordingAllocator;
 using arrays_test::STracked;
 
 namespace {
@@ -75,7 +75,7 @@ TEST(THashMap, LayoutAndEmptyMap) {
 }
 
 TEST(THashMap, GrowthSequenceAndOneBlock) {
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     THashMap<uint32_t, uint32_t> map;
     std::vector<uint32_t> counts;
     std::vector<size_t> blockSizes;
@@ -289,7 +289,7 @@ TEST(THashMap, CopyAndMove) {
 // instances and an allocator that sees every block.
 TEST(THashMap, RandomOperationsMatchAStandardMap) {
     const ZString warmUp = ZString::FromCString("collection exists before recording starts");
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     {
         std::mt19937 random(12345);
         THashMap<ZString, STracked> map;

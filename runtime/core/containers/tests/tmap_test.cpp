@@ -10,9 +10,9 @@
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/containers/TMap.h"
 #include "runtime/core/containers/tests/ArraysTestSupport.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 #include "runtime/core/string/ZString.h"
 
-using arrays_test::ScopedRecordingAllocator;
 using arrays_test::STracked;
 
 namespace {
@@ -129,7 +129,7 @@ TEST(TMap, IndexOperatorInsertsANullValue) {
 
 TEST(TMap, RandomInsertsAndErasesKeepTheTreeValid) {
     const ZString warmUp = ZString::FromCString("collection exists before recording starts");
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     {
         std::mt19937 random(777);
         TMap<uint32_t, STracked> map;
@@ -343,7 +343,7 @@ TEST(TMap, Enumerators) {
 TEST(TMap, DeleteAcceptsNullAndFreesNodesAndObject) {
     TMap<ZString, ZString>::Delete(nullptr);
     const ZString warmUp = ZString::FromCString("collection exists before recording starts");
-    ScopedRecordingAllocator recorder;
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
     auto* map = NewObject<TMap<ZString, ZString>>();
     for (int i = 0; i < 20; ++i) map->Insert(ZString::FromCString(std::to_string(i).c_str()), "v"_zs);
     TMap<ZString, ZString>::Delete(map);

@@ -7,6 +7,7 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/memory/NamedSingletons.h"
 #include "runtime/core/memory/ZSystemAllocator.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 
 namespace {
 
@@ -64,30 +65,6 @@ TEST(MemoryManager, AllocationsAreAlignedAndFreeAcceptsNull) {
     MemFreeAnyChecked(nullptr);
 }
 
-// Records which blocks it was asked to free.
-class ZRecordingAllocator final : public IAllocator {
-public:
-    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
-    int32_t AddRef() override { return -1; }
-    int32_t Release() override { return 0; }
-    void* QueryInterface(TypeID) override { return nullptr; }
-    size_t GetDefaultAlignment() override { return 16; }
-    bool IsThreadSafe() override { return true; }
-    void* Allocate(size_t size, const SAllocationTag*, uint64_t) override { return malloc(size); }
-    void* AllocateAligned(size_t size, size_t, const SAllocationTag*, uint64_t) override { return malloc(size); }
-    void Free(void* block) override {
-        lastFreed = block;
-        free(block);
-    }
-    size_t GetSize(void*) override { return 0; }
-    void* Reallocate(void*, size_t, const SAllocationTag*, uint64_t) override { return nullptr; }
-    void* ReallocateAligned(void*, size_t, size_t, const SAllocationTag*, uint64_t) override { return nullptr; }
-    void Maintain() override {}
-    size_t GetCommittedSize() override { return 0; }
-    size_t GetUsedSize() override { return 0; }
-    void* lastFreed = nullptr;
-};
-
 // A page allocator whose owner registry answers one fixed range.
 class ZOneRangeRegistry final : public IPageAllocator {
 public:
@@ -124,8 +101,8 @@ protected:
 
     SMemoryManager* record = nullptr;
     SMemoryManager saved{};
-    ZRecordingAllocator defaultAllocator;
-    ZRecordingAllocator ownerAllocator;
+    ZCountingAllocator defaultAllocator{GetSystemAllocator()};
+    ZCountingAllocator ownerAllocator{GetSystemAllocator()};
     ZOneRangeRegistry registry;
 };
 
@@ -133,21 +110,21 @@ TEST_F(MemoryRouting, FreeAnyGoesToTheOwnerOfTheAddressElseTheDefault) {
     void* owned = malloc(64);
     registry.RegisterOwner(owned, 64, &ownerAllocator);
     MemFreeAny(owned);
-    EXPECT_EQ(ownerAllocator.lastFreed, owned);
-    EXPECT_EQ(defaultAllocator.lastFreed, nullptr);
+    EXPECT_EQ(ownerAllocator.m_pLastFreed, owned);
+    EXPECT_EQ(defaultAllocator.m_pLastFreed, nullptr);
     registry.UnregisterOwner(owned); // the heap may hand the same address out again
 
     void* foreign = malloc(64);
     MemFreeAnyChecked(foreign);
-    EXPECT_EQ(defaultAllocator.lastFreed, foreign);
+    EXPECT_EQ(defaultAllocator.m_pLastFreed, foreign);
 }
 
 TEST_F(MemoryRouting, MemFreeAlwaysUsesTheDefaultAllocator) {
     void* owned = malloc(64);
     registry.RegisterOwner(owned, 64, &ownerAllocator);
     MemFree(owned);
-    EXPECT_EQ(defaultAllocator.lastFreed, owned);
-    EXPECT_EQ(ownerAllocator.lastFreed, nullptr);
+    EXPECT_EQ(defaultAllocator.m_pLastFreed, owned);
+    EXPECT_EQ(ownerAllocator.m_pLastFreed, nullptr);
 }
 
 struct SFirstBase {

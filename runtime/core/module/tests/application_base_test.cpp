@@ -8,7 +8,7 @@
 #include "runtime/core/containers/TMap.h"
 #include "runtime/core/io/FrameTimer.h"
 #include "runtime/core/memory/MemoryManager.h"
-#include "runtime/core/memory/ZSystemAllocator.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 #include "runtime/core/module/DebugPrintf.h"
 #include "runtime/core/module/ZApplicationBase.h"
 #include "runtime/core/module/ZDummyApplication.h"
@@ -179,55 +179,17 @@ TEST(DummyApplication, AnswersNothing) {
     EXPECT_FALSE(dummy->IsNonInteractive());
 }
 
-// Counts the default allocator's allocations while it is installed.
-class ZCountingAllocator final : public IAllocator {
-public:
-    ZCountingAllocator() : m_pInner(GetMemoryManager()->m_pDefaultAllocator) { GetMemoryManager()->m_pDefaultAllocator = this; }
-    ~ZCountingAllocator() override { GetMemoryManager()->m_pDefaultAllocator = m_pInner; }
-    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
-    int32_t AddRef() override { return -1; }
-    int32_t Release() override { return 0; }
-    void* QueryInterface(TypeID) override { return nullptr; }
-    size_t GetDefaultAlignment() override { return m_pInner->GetDefaultAlignment(); }
-    bool IsThreadSafe() override { return true; }
-    void* Allocate(size_t size, const SAllocationTag* tag, uint64_t flags) override {
-        ++m_nAllocations;
-        m_nLastSize = size;
-        return m_pInner->Allocate(size, tag, flags);
-    }
-    void* AllocateAligned(size_t size, size_t alignment, const SAllocationTag* tag, uint64_t flags) override {
-        ++m_nAllocations;
-        m_nLastSize = size;
-        return m_pInner->AllocateAligned(size, alignment, tag, flags);
-    }
-    void Free(void* block) override { m_pInner->Free(block); }
-    size_t GetSize(void* block) override { return m_pInner->GetSize(block); }
-    void* Reallocate(void* block, size_t size, const SAllocationTag* tag, uint64_t flags) override {
-        return m_pInner->Reallocate(block, size, tag, flags);
-    }
-    void* ReallocateAligned(void* block, size_t size, size_t alignment, const SAllocationTag* tag, uint64_t flags) override {
-        return m_pInner->ReallocateAligned(block, size, alignment, tag, flags);
-    }
-    void Maintain() override {}
-    size_t GetCommittedSize() override { return 0; }
-    size_t GetUsedSize() override { return 0; }
-
-    IAllocator* m_pInner;
-    int m_nAllocations = 0;
-    size_t m_nLastSize = 0;
-};
-
 TEST(DebugPrintf, TextsOfUpTo255CharactersStayOnTheStack) {
     const std::string fits(255, 'a');
     const std::string longer(256, 'b');
     platform::DebugOutputCapture capture;
     {
-        ZCountingAllocator counter;
+        ZScopedCountingAllocator counter;
         DebugPrintf("%s", fits.c_str());
-        EXPECT_EQ(counter.m_nAllocations, 0);
+        EXPECT_EQ(counter->m_nAllocations, 0);
         DebugPrintf("%s", longer.c_str());
-        EXPECT_EQ(counter.m_nAllocations, 1);
-        EXPECT_EQ(counter.m_nLastSize, 257u);
+        EXPECT_EQ(counter->m_nAllocations, 1);
+        EXPECT_EQ(counter->m_nLastSize, 257u);
     }
     EXPECT_EQ(capture.Text(), fits + longer);
 }

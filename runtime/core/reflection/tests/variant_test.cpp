@@ -5,9 +5,12 @@
 #include <string>
 
 #include "platform/os/DebugOutputCapture.h"
+#include "runtime/core/containers/LockFreePool.h"
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/math/SMatrix.h"
 #include "runtime/core/math/float4.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
+#include "runtime/core/memory/testing/ZPlainPageAllocator.h"
 #include "runtime/core/reflection/ZGuid.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
 #include "runtime/core/reflection/ZVariant.h"
@@ -16,7 +19,6 @@
 
 namespace {
 
-using reflection_test::ScopedCountingAllocator;
 using reflection_test::VariantPoolTest;
 
 static_assert(sizeof(ZVariant) == 16 && sizeof(ZVariantRef) == 16);
@@ -76,7 +78,7 @@ TEST_F(ZVariantValueTest, TheSameTypeReusesItsBlockAndAnotherTypeTakesANewOne) {
 }
 
 TEST_F(ZVariantValueTest, StorageComesFromThePoolThatFitsOrTheDefaultAllocator) {
-    ScopedCountingAllocator counter;
+    ZScopedCountingAllocator counter;
     {
         ZVariant literal("a literal");
         EXPECT_EQ(literal.GetTypeID(), TypeOf<TStringLiteral>());
@@ -205,9 +207,9 @@ TEST_F(ZVariantValueTest, AnUnregisteredTypeLeavesTheVariantEmpty) {
 TEST(VariantWithoutPools, ValuesComeFromTheDefaultAllocatorAndMixWithPooledOnes) {
     ASSERT_FALSE(IsVariantValuePool8Ready());
     GetTypeRegistry();
-    ScopedCountingAllocator counter;
+    ZScopedCountingAllocator counter;
     IPageAllocator* previous = GetMemoryManager()->m_pSecondPageAllocator;
-    reflection_test::TestPageAllocator pages;
+    ZPlainPageAllocator pages;
     GetMemoryManager()->m_pSecondPageAllocator = &pages;
     {
         ZVariant early(int32_t(1));
