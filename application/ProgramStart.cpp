@@ -5,8 +5,15 @@
 #include <cstring>
 #include <new>
 
-#include "application/ZWin32ApplicationStub.h"
-#include "runtime/core/jobs/JobQueue.h"
+#include "application/DefaultIniText.h"
+#include "application/ExitCodes.h"
+#include "application/ZApplicationEngineWin32.h"
+#include "application/services/ProcessorRecords.h"
+#include "platform/os/DebugOutput.h"
+#include "platform/os/Process.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/Utf.h"
+#include "runtime/core/io/TextParsers.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "system/memory/ZAllocator_DLMalloc_Virtual_Fragmented.h"
@@ -99,10 +106,71 @@ bool InstallAllocators(int argc, const char* const* argv) {
     return true;
 }
 
-int ProgramStart(int argc, const char* const* argv) {
+char** MakeArgumentBlock(int argc, const char* const* argv, int32_t* count) {
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == nullptr) continue;
+        // Well-formed UTF-8: the round trip through UTF-16 replaces every ill-formed sequence.
+        const std::string utf8 = platform::Utf16ToUtf8(platform::Utf8ToUtf16(argv[i]));
+        if (!text.empty()) text += ' ';
+        text += QuoteCommandLineArgument(utf8);
+    }
+    return SplitCommandLine(text.c_str(), count);
+}
+
+std::string QuoteCommandLineArgument(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\n\r\"") == std::string::npos) return argument;
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled and the quote escaped; others stand as they are.
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\'); // before the closing quote
+    quoted += '"';
+    return quoted;
+}
+
+namespace {
+
+// The lock lives until the process ends: the system lets it go then.
+platform::SingleInstance& SingleInstanceLock() {
+    static platform::SingleInstance* s_lock = new platform::SingleInstance();
+    return *s_lock;
+}
+
+} // namespace
+
+int32_t TakeActivationRequests() { return SingleInstanceLock().TakeActivationRequests(); }
+
+void PureCallHandler() {
+    platform::DebugOutput("vantor3: a pure virtual operation was called, or the C++ runtime gave up; ending\n");
+    platform::TerminateProcess(kExitCodeFatal);
+}
+
+int ApplicationMain(int argc, char** argv) {
+    // Only one copy runs per user; a later one asks it to come to the front and ends before it
+    // has touched any allocator or file. A lock that can't be made counts as a running copy.
+    const platform::ESingleInstanceResult instance = SingleInstanceLock().Acquire(kSingleInstanceName);
+    if (instance != platform::ESingleInstanceResult::First) {
+        const bool asked = instance == platform::ESingleInstanceResult::AlreadyRunning &&
+                           platform::RequestActivation(kSingleInstanceName);
+        fprintf(stderr, instance == platform::ESingleInstanceResult::Failed
+                            ? "vantor3: the single-instance lock could not be made; ending\n"
+                        : asked ? "vantor3: already running; asked the running copy to come to the front\n"
+                                : "vantor3: already running\n");
+        platform::TerminateProcess(kExitCodeSuccess);
+    }
+
     if (!InstallAllocators(argc, argv)) {
         fprintf(stderr, "vantor3: the memory manager could not be set up\n");
-        return 1;
+        platform::TerminateProcess(kExitCodeFatal);
     }
     SMemoryManager* record = GetMemoryManager();
     if (record->m_bGuardMode) {
@@ -115,14 +183,22 @@ int ProgramStart(int argc, const char* const* argv) {
         printf("vantor3: memory manager ready (default heap: %d address range(s), %llu MiB reserved)\n",
                heap.GetRangeCount(), (unsigned long long)(reserved >> 20));
     }
+    fflush(stdout); // the application object makes the standard streams unbuffered
 
-    // The application object becomes the module manager's current application for its lifetime.
-    ZWin32ApplicationStub application(argc, argv);
-    ZModuleManager* modules = GetModuleManager();
-    printf("vantor3: application object ready (%d module(s) registered)\n", modules->GetModuleCount());
-    application.ApplicationInitialise();
-    printf("vantor3: modules started; job queue running with %d worker(s)\n", JqGetNumWorkers());
-    application.ApplicationShutdown();
-    printf("vantor3: modules shut down; exiting\n");
-    return 0;
+    int32_t count = 0;
+    char** arguments = MakeArgumentBlock(argc, argv, &count);
+
+    // The application object lives on this frame until the process ends.
+    ZApplicationEngineWin32 application(count, arguments);
+    application.Init(ZString::FromLiteral(kDefaultIniText));
+    printf("vantor3: configuration loaded (scene \"%s\")\n", application.GetOption("SCENE_FILE"_zs).CStr());
+
+    ApplyNumaAffinity();
+    // SEAM-PENDING: RegisterApplicationModules();
+    printf("vantor3: %d module(s) registered\n", GetModuleManager()->GetModuleCount());
+    // SEAM-PENDING: install the crash handler
+
+    const int32_t exitCode = application.Execute();
+    // Execute of the game program ends the process itself; should it come back, end it here.
+    platform::TerminateProcess(exitCode);
 }

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "application/ConfigurationSources.h"
+#include "application/ExitCodes.h"
+#include "application/services/ApplicationOptions.h"
 #include "application/services/ProcessorRecords.h"
 #include "application/services/StoragePath.h"
 #include "runtime/core/config/IIniFile.h"
@@ -12,7 +15,7 @@
 #include "runtime/core/jobs/SchedulingOptions.h"
 #include "runtime/core/module/DebugPrintf.h"
 
-ZWin32ApplicationStub::ZWin32ApplicationStub(int32_t argc, const char* const* argv, ZModuleManager* manager)
+ZWin32ApplicationStub::ZWin32ApplicationStub(int32_t argc, char** argv, ZModuleManager* manager)
     : m_pModuleManager(manager != nullptr ? manager : GetModuleManager()),
       m_pIniFile(NewIniFile()),
       m_nArgc(argc),
@@ -55,7 +58,26 @@ ZString ZWin32ApplicationStub::GetOption(const ZString& name) {
     return value != nullptr ? *value : ZString();
 }
 
-void ZWin32ApplicationStub::Quit() { exit(0); }
+void ZWin32ApplicationStub::Quit() { exit(kExitCodeSuccess); }
+
+bool ZWin32ApplicationStub::Init(const ZString& defaultIniText) {
+    m_bInitialised = true;
+    return LoadConfiguration(*this, defaultIniText);
+}
+
+int32_t ZWin32ApplicationStub::Run(int32_t, char**) { return kExitCodeSuccess; }
+
+int32_t ZWin32ApplicationStub::Execute() {
+    // Just-in-time debugging is the user's to set up: the program changes no system-wide crash
+    // or debugger settings on its behalf.
+    if (GetApplicationOptionBool("PCJustInTimeDebugging"_zs, false))
+        DebugPrintf("Execute: \"PCJustInTimeDebugging\" is on; the system's crash and debugger settings are left as they are\n");
+    int32_t result = kExitCodeFatal;
+    if (Initialize()) result = Run(m_nArgc, m_pArgv);
+    m_nExitCode = result;
+    Shutdown();
+    return result;
+}
 
 void ZWin32ApplicationStub::SetIniFile(IIniFile* file) {
     if (m_pIniFile == file) return;
@@ -63,11 +85,17 @@ void ZWin32ApplicationStub::SetIniFile(IIniFile* file) {
     m_pIniFile = file;
 }
 
-bool ZWin32ApplicationStub::ApplicationInitialise() {
-    if (m_bInitialised) return false;
-    m_bInitialised = true;
+bool ZWin32ApplicationStub::Initialize() {
+    if (m_bModulesInitialised) return false;
+    // Modules come only from this program: a request to load module libraries can't be met.
+    if (m_pIniFile != nullptr && m_pIniFile->GetSection("application"_zs) != nullptr &&
+        !GetOption("preload"_zs).IsEmpty()) {
+        DebugPrintf("Initialize: the option \"preload\" asks for module libraries, which this program does not load\n");
+        return false;
+    }
+    m_bModulesInitialised = true;
 
-    AcquireProcessorRecords();
+    InitProcessorInfo();
     // The workers come up before the modules, so that what a module starts can run on them.
     ConfigureJobQueue();
 
@@ -79,7 +107,7 @@ bool ZWin32ApplicationStub::ApplicationInitialise() {
         OnModuleInitializing(module);
         if (!module->Initialize()) {
             const ZString name = module->GetName();
-            DebugPrintf("ApplicationInitialise: module %.*s failed to initialise\n", int(name.Length()), name.CStr());
+            DebugPrintf("Initialize: module %.*s failed to initialise\n", int(name.Length()), name.CStr());
         }
         OnModuleInitialized(module);
     }
@@ -91,8 +119,8 @@ bool ZWin32ApplicationStub::ApplicationInitialise() {
     return true;
 }
 
-void ZWin32ApplicationStub::ApplicationShutdown() {
-    if (!m_bInitialised) return;
+void ZWin32ApplicationStub::Shutdown() {
+    if (!m_bModulesInitialised) return;
     JqShutdown();
 
     ZModuleManager& manager = *m_pModuleManager;
@@ -115,5 +143,5 @@ void ZWin32ApplicationStub::ApplicationShutdown() {
         ReleaseProcessorTopology();
         ReleaseProcessorInfo();
     }
-    m_bInitialised = false;
+    m_bModulesInitialised = false;
 }

@@ -282,29 +282,19 @@ void BM_StrInsert_Std(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * keys.m_texts.size());
 }
 
-void BM_StrFindHit_THashMap(benchmark::State& state) {
+// Looks up every key of one of the lookup lists: borrowed ZStrings over copies of the texts
+// (m_lookup, "StrFindHit") or the stored interned values (m_lookupInterned, "StrFindHitInterned").
+void BM_StrFindHitOf_THashMap(benchmark::State& state, std::vector<ZString> SStringKeys::*lookup) {
     const SStringKeys& keys = StringKeys(size_t(state.range(0)));
     THashMap<ZString, uint32_t> map;
     uint32_t i = 0;
     for (const ZString& k : keys.m_stored) map.Insert(k, i++);
     for (auto _ : state) {
         uint32_t sum = 0;
-        for (const ZString& k : keys.m_lookup) sum += *map.FindValue(k);
+        for (const ZString& k : keys.*lookup) sum += *map.FindValue(k);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * keys.m_lookup.size());
-}
-void BM_StrFindHitInterned_THashMap(benchmark::State& state) {
-    const SStringKeys& keys = StringKeys(size_t(state.range(0)));
-    THashMap<ZString, uint32_t> map;
-    uint32_t i = 0;
-    for (const ZString& k : keys.m_stored) map.Insert(k, i++);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (const ZString& k : keys.m_lookupInterned) sum += *map.FindValue(k);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * keys.m_lookup.size());
+    state.SetItemsProcessed(state.iterations() * (keys.*lookup).size());
 }
 // std::unordered_map over the same ZString keys with the engine's hash and key equality: the
 // same work per key as THashMap, so the difference is the table layout alone.
@@ -344,8 +334,10 @@ void BM_StrFindHit_Std(benchmark::State& state) {
 BENCHMARK(BM_StrInsert_THashMap)->Apply(StringMapSizes);
 BENCHMARK(BM_StrInsert_Std<std::unordered_map<std::string, uint32_t>>)->Apply(StringMapSizes)->Name("BM_StrInsert_StdUnordered");
 BENCHMARK(BM_StrInsert_Std<absl::flat_hash_map<std::string, uint32_t>>)->Apply(StringMapSizes)->Name("BM_StrInsert_AbslFlat");
-BENCHMARK(BM_StrFindHit_THashMap)->Apply(StringMapSizes);
-BENCHMARK(BM_StrFindHitInterned_THashMap)->Apply(StringMapSizes);
+BENCHMARK_CAPTURE(BM_StrFindHitOf_THashMap, lookup, &SStringKeys::m_lookup)->Apply(StringMapSizes)->Name("BM_StrFindHit_THashMap");
+BENCHMARK_CAPTURE(BM_StrFindHitOf_THashMap, interned, &SStringKeys::m_lookupInterned)
+    ->Apply(StringMapSizes)
+    ->Name("BM_StrFindHitInterned_THashMap");
 BENCHMARK(BM_StrFindHit_Std<std::unordered_map<std::string, uint32_t>>)->Apply(StringMapSizes)->Name("BM_StrFindHit_StdUnordered");
 BENCHMARK(BM_StrFindHit_StdUnorderedSameHash)->Apply(StringMapSizes);
 BENCHMARK(BM_StrFindHit_Std<absl::flat_hash_map<std::string, uint32_t>>)->Apply(StringMapSizes)->Name("BM_StrFindHit_AbslFlat");

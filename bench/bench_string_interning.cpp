@@ -51,6 +51,24 @@ SVocabulary& Vocabulary() {
     return vocabulary;
 }
 
+// The mixed workload the engine and the peer both run: step i of a thread takes one text in four
+// from the thread's fresh texts and the rest from the shared, held vocabulary. The first step of
+// each thread starts at a different place.
+class ZMixedTexts {
+public:
+    explicit ZMixedTexts(int thread)
+        : m_Repeated(Vocabulary().repeated), m_Fresh(Vocabulary().fresh[thread]), m_nStep(uint32_t(thread) * 977u) {}
+    const std::string& Next() {
+        const uint32_t i = m_nStep++;
+        return (i & 3) == 3 ? m_Fresh[i % kFreshPerThread] : m_Repeated[i % kVocabulary];
+    }
+
+private:
+    const std::vector<std::string>& m_Repeated;
+    const std::vector<std::string>& m_Fresh;
+    uint32_t m_nStep;
+};
+
 void BM_InternRepeated(benchmark::State& state) {
     const std::vector<std::string>& texts = Vocabulary().repeated;
     uint32_t i = uint32_t(state.thread_index()) * 977u;
@@ -72,12 +90,9 @@ void BM_InternFresh(benchmark::State& state) {
 }
 
 void BM_InternMix(benchmark::State& state) {
-    const std::vector<std::string>& repeated = Vocabulary().repeated;
-    const std::vector<std::string>& fresh = Vocabulary().fresh[state.thread_index()];
-    uint32_t i = uint32_t(state.thread_index()) * 977u;
+    ZMixedTexts texts(state.thread_index());
     for (auto _ : state) {
-        const std::string& text = (i & 3) == 3 ? fresh[i % kFreshPerThread] : repeated[i % kVocabulary];
-        ++i;
+        const std::string& text = texts.Next();
         ZString value = ZString::FromCString(text.c_str());
         benchmark::DoNotOptimize(value.CStr());
     }
@@ -121,12 +136,9 @@ SMutexTable& PeerTable() {
 
 void BM_PeerMutexTableMix(benchmark::State& state) {
     SMutexTable& table = PeerTable();
-    const std::vector<std::string>& repeated = Vocabulary().repeated;
-    const std::vector<std::string>& fresh = Vocabulary().fresh[state.thread_index()];
-    uint32_t i = uint32_t(state.thread_index()) * 977u;
+    ZMixedTexts texts(state.thread_index());
     for (auto _ : state) {
-        const std::string& text = (i & 3) == 3 ? fresh[i % kFreshPerThread] : repeated[i % kVocabulary];
-        ++i;
+        const std::string& text = texts.Next();
         const std::string* interned = table.Intern(text);
         benchmark::DoNotOptimize(interned);
         table.Release(text);

@@ -96,10 +96,10 @@ TEST_F(Application, ModulesInitialiseAndStartInRegistrationOrderAndStopAndShutDo
     m_Manager.RegisterModule(&b);
     m_Manager.RegisterModule(&c);
 
-    ASSERT_TRUE(app.ApplicationInitialise());
-    EXPECT_FALSE(app.ApplicationInitialise()); // once
+    ASSERT_TRUE(app.Initialize());
+    EXPECT_FALSE(app.Initialize()); // once
     EXPECT_EQ(m_Manager.GetState(), ZModuleManager::STATE_RUNNING);
-    app.ApplicationShutdown();
+    app.Shutdown();
     EXPECT_EQ(m_Manager.GetState(), ZModuleManager::STATE_STOPPED);
 
     const std::vector<std::string> expected = {
@@ -129,7 +129,7 @@ TEST_F(Application, EachModuleGetsTheIniSectionOfItsNameBeforeItInitialises) {
     ZLifeModule render("Render"_zs, m_Manager), audio("Audio"_zs, m_Manager), late("Late"_zs, m_Manager);
     m_Manager.RegisterModule(&render);
     m_Manager.RegisterModule(&audio);
-    ASSERT_TRUE(app.ApplicationInitialise());
+    ASSERT_TRUE(app.Initialize());
     EXPECT_STREQ(render.GetSetting("alpha"_zs).CStr(), "first");
     EXPECT_STREQ(render.GetSetting("zeta"_zs).CStr(), "last");
     EXPECT_STREQ(audio.GetSetting("volume"_zs).CStr(), ""); // section names are case-sensitive
@@ -146,19 +146,19 @@ TEST_F(Application, EachModuleGetsTheIniSectionOfItsNameBeforeItInitialises) {
     EXPECT_EQ(settings, (std::vector<std::string>{"setting alpha=first Render @0", "setting zeta=last Render @0",
                                                   "initialize Render @0", "initialize Audio @0",
                                                   "setting x=1 Late @1", "initialize Late @1"}));
-    app.ApplicationShutdown();
+    app.Shutdown();
 }
 
 TEST_F(Application, ProcessorRecordsAndTheJobQueueLiveAsLongAsTheModulesRun) {
     ZWin32ApplicationStub app(0, nullptr, &m_Manager);
-    app.ApplicationShutdown(); // without ApplicationInitialise: nothing happens
+    app.Shutdown(); // without ApplicationInitialise: nothing happens
     EXPECT_NE(app.GetIniFile(), nullptr);
     EXPECT_EQ(GetProcessorInfo(), nullptr);
 
-    ASSERT_TRUE(app.ApplicationInitialise());
+    ASSERT_TRUE(app.Initialize());
     EXPECT_NE(GetProcessorInfo(), nullptr);
     EXPECT_NE(GetProcessorTopology(), nullptr);
-    app.ApplicationShutdown();
+    app.Shutdown();
     EXPECT_EQ(JqGetNumWorkers(), 0);
     EXPECT_EQ(GetProcessorInfo(), nullptr);
     EXPECT_EQ(GetProcessorTopology(), nullptr);

@@ -23,23 +23,13 @@ std::mutex& SinkLock() {
 
 SSink g_sink{nullptr, nullptr};
 
-void WriteStderr(const char* text) {
-    size_t left = strlen(text);
-    while (left > 0) {
-        ssize_t n = write(STDERR_FILENO, text, left);
-        if (n <= 0) break;
-        text += n;
-        left -= static_cast<size_t>(n);
-    }
-}
-
 } // namespace
 
 void DebugOutput(const char* text) {
     if (text == nullptr) return;
     std::lock_guard<std::mutex> guard(SinkLock());
     if (g_sink.function != nullptr) g_sink.function(text, g_sink.context);
-    else WriteStderr(text);
+    else WriteToStandardError(text, strlen(text));
 }
 
 void DebugOutputV(const char* format, va_list args) {
@@ -61,6 +51,15 @@ void SetDebugOutputSink(DebugOutputSink sink, void* context, DebugOutputSink* pr
     if (previous != nullptr) *previous = g_sink.function;
     if (previousContext != nullptr) *previousContext = g_sink.context;
     g_sink = {sink, context};
+}
+
+void WriteToStandardError(const char* text, size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(STDERR_FILENO, text, length);
+        if (n <= 0) break;
+        text += n;
+        length -= static_cast<size_t>(n);
+    }
 }
 
 void FatalExit(const char* text) {

@@ -2,6 +2,7 @@
 // The debug-output sink: the engine's debugger channel. Text goes to stderr unless a test has
 // installed a capture function.
 #include <cstdarg>
+#include <cstddef>
 
 namespace platform {
 
@@ -17,6 +18,10 @@ void DebugOutputV(const char* format, va_list args);
 // Installs a sink (null restores stderr). Returns the previous one through the out arguments.
 void SetDebugOutputSink(DebugOutputSink sink, void* context,
                         DebugOutputSink* previous = nullptr, void** previousContext = nullptr);
+
+// Writes the bytes to the process's standard error stream at once (unbuffered), past partial
+// writes; stops at the first write that fails. Used where the sink is not the right channel.
+void WriteToStandardError(const char* text, size_t length);
 
 // Ends the program at once, as a failed fatal check does, after writing text to the sink.
 [[noreturn]] void FatalExit(const char* text);

@@ -20,6 +20,30 @@ bool FitsOffset(uint64_t size, uint64_t offset) {
     return size <= limit && offset <= limit - size;
 }
 
+// What a call that moves no bytes means: the end of the file for a read, a failure for a write.
+enum class EZeroTransfer { EndsRead, FailsWrite };
+
+// Moves size bytes in calls of at most kMaxChunk: step(done, chunk) makes one system call for
+// the bytes from done on and answers its result. An interrupted call is repeated. Answers the
+// bytes moved (fewer than size only when a read reaches the end), or -1 when a call fails.
+template <typename Step>
+int64_t TransferAll(uint64_t size, EZeroTransfer zero, Step step) {
+    uint64_t done = 0;
+    while (done < size) {
+        const ssize_t n = step(done, Chunk(size - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) {
+            if (zero == EZeroTransfer::FailsWrite) return -1;
+            break;
+        }
+        done += static_cast<uint64_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
 } // namespace
 
 File& File::operator=(File&& other) noexcept {
@@ -67,65 +91,30 @@ bool File::Close() {
 
 int64_t File::Read(void* buffer, uint64_t size) {
     if (m_descriptor < 0 || (buffer == nullptr && size != 0) || size > INT64_MAX) return -1;
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n = read(m_descriptor, static_cast<char*>(buffer) + done, Chunk(size - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<uint64_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return TransferAll(size, EZeroTransfer::EndsRead, [&](uint64_t done, size_t chunk) {
+        return read(m_descriptor, static_cast<char*>(buffer) + done, chunk);
+    });
 }
 
 int64_t File::Write(const void* buffer, uint64_t size) {
     if (m_descriptor < 0 || (buffer == nullptr && size != 0) || size > INT64_MAX) return -1;
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n =
-            write(m_descriptor, static_cast<const char*>(buffer) + done, Chunk(size - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) return -1;
-        done += static_cast<uint64_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return TransferAll(size, EZeroTransfer::FailsWrite, [&](uint64_t done, size_t chunk) {
+        return write(m_descriptor, static_cast<const char*>(buffer) + done, chunk);
+    });
 }
 
 int64_t File::ReadAt(void* buffer, uint64_t size, uint64_t offset) {
     if (m_descriptor < 0 || (buffer == nullptr && size != 0) || !FitsOffset(size, offset)) return -1;
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n = pread(m_descriptor, static_cast<char*>(buffer) + done, Chunk(size - done),
-                                static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<uint64_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return TransferAll(size, EZeroTransfer::EndsRead, [&](uint64_t done, size_t chunk) {
+        return pread(m_descriptor, static_cast<char*>(buffer) + done, chunk, static_cast<off_t>(offset + done));
+    });
 }
 
 int64_t File::WriteAt(const void* buffer, uint64_t size, uint64_t offset) {
     if (m_descriptor < 0 || (buffer == nullptr && size != 0) || !FitsOffset(size, offset)) return -1;
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n = pwrite(m_descriptor, static_cast<const char*>(buffer) + done,
-                                 Chunk(size - done), static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) return -1;
-        done += static_cast<uint64_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return TransferAll(size, EZeroTransfer::FailsWrite, [&](uint64_t done, size_t chunk) {
+        return pwrite(m_descriptor, static_cast<const char*>(buffer) + done, chunk, static_cast<off_t>(offset + done));
+    });
 }
 
 int64_t File::Seek(int64_t offset, SeekOrigin origin) {

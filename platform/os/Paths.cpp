@@ -49,6 +49,18 @@ std::string GetExecutableFolder() {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+std::string GetCurrentFolder() {
+    std::vector<char> buffer(512);
+    while (buffer.size() <= (1u << 20)) {
+        if (getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
+        if (errno != ERANGE) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string();
+}
+
+bool SetCurrentFolder(const char* path) { return path != nullptr && path[0] != '\0' && chdir(path) == 0; }
+
 std::string GetHomeFolder() {
     std::string home = AbsolutePathFromEnvironment("HOME");
     if (!home.empty()) return home;

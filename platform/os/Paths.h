@@ -12,6 +12,11 @@ std::string GetExecutablePath();
 // The folder that holds the executable.
 std::string GetExecutableFolder();
 
+// The process's current folder, or empty when it can't be named (it was removed, say).
+std::string GetCurrentFolder();
+// Makes `path` the current folder; false when it is not an accessible folder.
+bool SetCurrentFolder(const char* path);
+
 // The user's home folder: $HOME, else the home folder of the user's passwd entry.
 std::string GetHomeFolder();
 

@@ -4,10 +4,14 @@
 #include "platform/os/Thread.h"
 
 #include <cpuid.h>
+#include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <mutex>
 #include <cstdarg>
 #include <span>
 #include <vector>
@@ -259,15 +263,19 @@ int32_t GetProcessorCaches(ProcessorCache* out, int32_t capacity, const char* sy
                 char text[4096];
                 int32_t first = cpu;
                 int32_t sharing = 1;
+                uint64_t mask = cpu < 64 ? uint64_t(1) << cpu : 0;
                 if (ReadText(path.Format("%s/devices/system/cpu/cpu%d/cache/index%d/shared_cpu_list", root, cpu,
                                          index),
                              text, sizeof(text))) {
                     int32_t lowest = kMaxLogicalProcessors;
                     int32_t n = 0;
+                    uint64_t shared = 0;
                     ForEachInCpuList(text, [&](int32_t c) {
                         lowest = c < lowest ? c : lowest;
+                        if (c < 64) shared |= uint64_t(1) << c;
                         ++n;
                     });
+                    if (n > 0) mask = shared;
                     if (n > 0) {
                         first = lowest;
                         sharing = n;
@@ -288,11 +296,52 @@ int32_t GetProcessorCaches(ProcessorCache* out, int32_t capacity, const char* sy
                     cache.m_nSizeBytes = ParseCacheSize(text);
                 cache.m_nFirstProcessor = first;
                 cache.m_nProcessorCount = sharing;
+                cache.m_nProcessorMask = mask;
                 if (count < capacity) out[count] = cache;
                 ++count;
             }
         }
     }
+    return count;
+}
+
+namespace {
+
+// Calls visit(node) for every NUMA node in increasing number; false when none is described.
+template <typename Visit>
+bool ForEachNumaNode(const char* sysRoot, Visit&& visit) {
+    PathBuilder path;
+    char text[4096];
+    if (!ReadText(path.Format("%s/devices/system/node/online", RootOr(sysRoot)), text, sizeof(text)) &&
+        !ReadText(path.Format("%s/devices/system/node/possible", RootOr(sysRoot)), text, sizeof(text)))
+        return false;
+    return ForEachInCpuList(text, visit); // node lists have the processor lists' form
+}
+
+} // namespace
+
+int32_t GetNumaNodeCount(const char* sysRoot) {
+    int32_t count = 0;
+    if (!ForEachNumaNode(sysRoot, [&](int32_t) { ++count; })) return -1;
+    return count;
+}
+
+int32_t GetNumaNodeProcessors(int32_t ordinal, uint32_t* out, int32_t capacity, const char* sysRoot) {
+    int32_t node = -1;
+    int32_t seen = 0;
+    ForEachNumaNode(sysRoot, [&](int32_t n) {
+        if (seen++ == ordinal) node = n;
+    });
+    if (ordinal < 0 || node < 0) return -1;
+    PathBuilder path;
+    char text[4096];
+    if (!ReadText(path.Format("%s/devices/system/node/node%d/cpulist", RootOr(sysRoot), node), text, sizeof(text)))
+        return -1;
+    int32_t count = 0;
+    ForEachInCpuList(text, [&](int32_t cpu) {
+        if (count < capacity && out != nullptr) out[count] = static_cast<uint32_t>(cpu);
+        ++count;
+    });
     return count;
 }
 
@@ -407,17 +456,102 @@ bool GetNominalProcessorFrequencyMHz(uint32_t& mhz, const char* sysRoot, const c
 
 namespace {
 
+// The process's default processors: those it was started with, until SetProcessProcessorSets
+// chooses others. Read while the program loads, before any thread restricts itself.
+struct ProcessDefaultProcessors {
+    ProcessDefaultProcessors() { GetAvailableProcessors(&m_aProcessors); }
+    std::vector<uint32_t> m_aProcessors; // empty when unknown
+};
+ProcessDefaultProcessors g_processDefault;
+std::mutex g_processDefaultLock; // guards g_processDefault after start-up
+
+// Sets the affinity of every thread of the process; false when one of them refused (a thread
+// that ended meanwhile does not count).
+bool SetAffinityOfThreads(std::span<const uint32_t> processors) {
+    constexpr uint32_t kMaxProcessorIndex = 1u << 16;
+    uint32_t highest = 0;
+    for (uint32_t p : processors) {
+        if (p >= kMaxProcessorIndex) return false;
+        if (p > highest) highest = p;
+    }
+    const int count = static_cast<int>(highest) + 1;
+    cpu_set_t* set = CPU_ALLOC(count);
+    if (set == nullptr) return false;
+    const size_t size = CPU_ALLOC_SIZE(count);
+    CPU_ZERO_S(size, set);
+    for (uint32_t p : processors) CPU_SET_S(p, size, set);
+    bool ok = true;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) {
+        ok = sched_setaffinity(0, size, set) == 0;
+    } else {
+        while (dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+            const pid_t tid = static_cast<pid_t>(strtol(entry->d_name, nullptr, 10));
+            if (sched_setaffinity(tid, size, set) != 0 && errno != ESRCH) ok = false;
+        }
+        closedir(tasks);
+    }
+    CPU_FREE(set);
+    return ok;
+}
+
+size_t ProcessorsOfSets(const uint32_t* setIds, int32_t count, uint32_t* processors) {
+    size_t used = 0;
+    for (int32_t i = 0; i < count && used < kMaxLogicalProcessors; ++i) {
+        if (setIds[i] < kProcessorSetIdBase) continue;
+        processors[used++] = setIds[i] - kProcessorSetIdBase;
+    }
+    return used;
+}
+
 class SystemThreadPlacement final : public IThreadPlacement {
 public:
     bool SetThreadProcessorSets(Thread& thread, const uint32_t* setIds, int32_t count) override {
-        uint32_t processors[kMaxLogicalProcessors];
-        size_t used = 0;
-        for (int32_t i = 0; i < count && used < kMaxLogicalProcessors; ++i) {
-            if (setIds[i] < kProcessorSetIdBase) continue;
-            processors[used++] = setIds[i] - kProcessorSetIdBase;
+        if (count == 0) {
+            std::vector<uint32_t> processors;
+            {
+                std::lock_guard<std::mutex> guard(g_processDefaultLock);
+                processors = g_processDefault.m_aProcessors;
+            }
+            if (processors.empty()) return false;
+            return thread.SetAffinity(std::span<const uint32_t>(processors.data(), processors.size()));
         }
+        uint32_t processors[kMaxLogicalProcessors];
+        const size_t used = ProcessorsOfSets(setIds, count, processors);
         if (used == 0) return false;
         return thread.SetAffinity(std::span<const uint32_t>(processors, used));
+    }
+
+    bool SetCurrentThreadProcessorSets(const uint32_t* setIds, int32_t count) override {
+        if (count == 0) {
+            std::vector<uint32_t> processors;
+            {
+                std::lock_guard<std::mutex> guard(g_processDefaultLock);
+                processors = g_processDefault.m_aProcessors;
+            }
+            if (processors.empty()) return false;
+            return SetCurrentThreadAffinity(std::span<const uint32_t>(processors.data(), processors.size()));
+        }
+        uint32_t processors[kMaxLogicalProcessors];
+        const size_t used = ProcessorsOfSets(setIds, count, processors);
+        if (used == 0) return false;
+        return SetCurrentThreadAffinity(std::span<const uint32_t>(processors, used));
+    }
+
+    bool SetProcessProcessorSets(const uint32_t* setIds, int32_t count) override {
+        uint32_t processors[kMaxLogicalProcessors];
+        const size_t used = ProcessorsOfSets(setIds, count, processors);
+        if (used == 0) return false;
+        const std::span<const uint32_t> list(processors, used);
+        // Every thread that exists now; threads started later inherit the affinity of the thread
+        // that starts them, which is one of these.
+        bool ok = SetAffinityOfThreads(list);
+        if (ok) {
+            std::lock_guard<std::mutex> guard(g_processDefaultLock);
+            g_processDefault.m_aProcessors.assign(processors, processors + used);
+        }
+        return ok;
     }
 
     bool SetThreadPowerThrottling(Thread&, bool) override { return false; }

@@ -54,6 +54,7 @@ struct ProcessorCache {
     uint64_t m_nSizeBytes;
     int32_t m_nFirstProcessor;  // lowest logical processor that shares the cache
     int32_t m_nProcessorCount;  // logical processors that share it
+    uint64_t m_nProcessorMask;  // bit n: processor n (below 64) shares it
 };
 
 // The directory laid out like /sys that descriptions are read from ("/sys" when null).
@@ -64,6 +65,13 @@ int32_t GetLogicalProcessors(LogicalProcessor* out, int32_t capacity, const char
 // Reads every distinct cache of the online processors, ordered by level, then by first processor.
 // Fills at most `capacity` entries and returns the number found, or -1 on failure.
 int32_t GetProcessorCaches(ProcessorCache* out, int32_t capacity, const char* sysRoot = nullptr);
+
+// NUMA nodes, in increasing node number. The number of nodes, or -1 when the system does not
+// describe them.
+int32_t GetNumaNodeCount(const char* sysRoot = nullptr);
+// The processors of the node at `ordinal` (0 for the lowest-numbered node) in increasing order.
+// Fills at most `capacity` entries and returns the number found; -1 when there is no such node.
+int32_t GetNumaNodeProcessors(int32_t ordinal, uint32_t* out, int32_t capacity, const char* sysRoot = nullptr);
 
 // The number of logical processors this process may use: its affinity mask
 // (GetAvailableProcessorCount, ProcessorSet.h), lowered to the CPU quota of its control group
@@ -90,8 +98,16 @@ class Thread;
 class IThreadPlacement {
 public:
     // Restricts the thread to the given processor sets (kProcessorSetIdBase + processor index).
-    // False when the list names no processor or the system refused.
+    // An empty list (count 0) clears the thread's selection: it may run on the process's default
+    // processors again. False when a non-empty list names no processor or the system refused.
     virtual bool SetThreadProcessorSets(Thread& thread, const uint32_t* setIds, int32_t count) = 0;
+    // As SetThreadProcessorSets, for the calling thread (threads this layer did not start, such
+    // as the main thread).
+    virtual bool SetCurrentThreadProcessorSets(const uint32_t* setIds, int32_t count) = 0;
+    // Makes the given sets the process's default processors: every thread of the process, and
+    // every thread it starts later, runs on them. False when the list names no processor or the
+    // system refused.
+    virtual bool SetProcessProcessorSets(const uint32_t* setIds, int32_t count) = 0;
     // Puts the thread into (or out of) the power-saving execution mode. False when unsupported;
     // the system's placement has no such mode on this kernel and always answers false.
     virtual bool SetThreadPowerThrottling(Thread& thread, bool enabled) = 0;

@@ -30,6 +30,19 @@ SReservationTable& Table() {
     return table;
 }
 
+// The whole pages that hold [address, address + size).
+struct SPageRange {
+    void* m_pBegin;
+    size_t m_nLength;
+};
+
+SPageRange WholePages(void* address, size_t size) {
+    const uintptr_t page = GetSystemPageSize();
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(address) + size + page - 1) & ~(page - 1);
+    return {reinterpret_cast<void*>(begin), end - begin};
+}
+
 int LowerBound(const SReservationTable& t, uintptr_t base) {
     int lo = 0, hi = t.count;
     while (lo < hi) {
@@ -102,23 +115,18 @@ bool ReleaseAddressSpace(void* address) {
 bool CommitPages(void* address, size_t size) {
     if (address == nullptr) return false;
     if (size == 0) return true;
-    const uintptr_t page = GetSystemPageSize();
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(address) + size + page - 1) & ~(page - 1);
-    return mprotect(reinterpret_cast<void*>(begin), end - begin, PROT_READ | PROT_WRITE) == 0;
+    const SPageRange pages = WholePages(address, size);
+    return mprotect(pages.m_pBegin, pages.m_nLength, PROT_READ | PROT_WRITE) == 0;
 }
 
 bool DecommitPages(void* address, size_t size) {
     if (address == nullptr) return false;
     if (size == 0) return true;
-    const uintptr_t page = GetSystemPageSize();
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(address) + size + page - 1) & ~(page - 1);
-    void* p = reinterpret_cast<void*>(begin);
+    const SPageRange pages = WholePages(address, size);
     // Dropping the pages of a private anonymous mapping makes them read as zero when they are
     // committed again.
-    if (madvise(p, end - begin, MADV_DONTNEED) != 0) return false;
-    return mprotect(p, end - begin, PROT_NONE) == 0;
+    if (madvise(pages.m_pBegin, pages.m_nLength, MADV_DONTNEED) != 0) return false;
+    return mprotect(pages.m_pBegin, pages.m_nLength, PROT_NONE) == 0;
 }
 
 } // namespace platform

@@ -1,12 +1,13 @@
 #include "platform/window/MessageBox.h"
 
 #include <SDL2/SDL.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+
+#include "platform/os/DebugOutput.h"
 
 namespace platform {
 namespace {
@@ -35,17 +36,6 @@ Uint32 SdlFlags(EMessageBoxIcon icon) {
     case EMessageBoxIcon::Information: break;
     }
     return SDL_MESSAGEBOX_INFORMATION;
-}
-
-void WriteAll(const std::string& text) {
-    const char* at = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = write(STDERR_FILENO, at, left);
-        if (n <= 0) break;
-        at += n;
-        left -= static_cast<size_t>(n);
-    }
 }
 
 } // namespace
@@ -83,7 +73,7 @@ EMessageBoxBackEnd ShowMessageBox(const char* caption, const char* text, EMessag
     line += ": ";
     line += text;
     if (line.empty() || line.back() != '\n') line += '\n';
-    WriteAll(line);
+    WriteToStandardError(line.data(), line.size());
     return EMessageBoxBackEnd::Console;
 }
 

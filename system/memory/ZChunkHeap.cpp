@@ -550,32 +550,31 @@ inline void ZChunkHeap::CountResize(SThreadCacheSlot* slot, size_t oldSize, size
         m_nUsed.fetch_add(delta, std::memory_order_relaxed);
 }
 
-uint64_t ZChunkHeap::GetAllocationCount() const {
+namespace {
+
+// A statistic of the heap with the given serial: the heap's own count plus what the thread
+// caches that serve it have counted and not yet handed back.
+template <typename T>
+T SumWithThreadCaches(uint64_t serial, const std::atomic<T>& own, std::atomic<T> SThreadCacheSlot::*counter) {
     SRegistryLock guard;
-    uint64_t sum = m_nAllocations.load(std::memory_order_relaxed);
+    T sum = own.load(std::memory_order_relaxed);
     for (SThreadCacheState* t = g_registry.m_pThreads; t != nullptr; t = t->m_pNext)
         for (const SThreadCacheSlot& slot : t->m_aSlots)
-            if (slot.m_nSerial == m_nSerial) sum += slot.m_nAllocations.load(std::memory_order_relaxed);
+            if (slot.m_nSerial == serial) sum += (slot.*counter).load(std::memory_order_relaxed);
     return sum;
+}
+
+} // namespace
+
+uint64_t ZChunkHeap::GetAllocationCount() const {
+    return SumWithThreadCaches(m_nSerial, m_nAllocations, &SThreadCacheSlot::m_nAllocations);
 }
 
 uint64_t ZChunkHeap::GetFreeCount() const {
-    SRegistryLock guard;
-    uint64_t sum = m_nFrees.load(std::memory_order_relaxed);
-    for (SThreadCacheState* t = g_registry.m_pThreads; t != nullptr; t = t->m_pNext)
-        for (const SThreadCacheSlot& slot : t->m_aSlots)
-            if (slot.m_nSerial == m_nSerial) sum += slot.m_nFrees.load(std::memory_order_relaxed);
-    return sum;
+    return SumWithThreadCaches(m_nSerial, m_nFrees, &SThreadCacheSlot::m_nFrees);
 }
 
-int64_t ZChunkHeap::GetUsedBytes() const {
-    SRegistryLock guard;
-    int64_t sum = m_nUsed.load(std::memory_order_relaxed);
-    for (SThreadCacheState* t = g_registry.m_pThreads; t != nullptr; t = t->m_pNext)
-        for (const SThreadCacheSlot& slot : t->m_aSlots)
-            if (slot.m_nSerial == m_nSerial) sum += slot.m_nUsed.load(std::memory_order_relaxed);
-    return sum;
-}
+int64_t ZChunkHeap::GetUsedBytes() const { return SumWithThreadCaches(m_nSerial, m_nUsed, &SThreadCacheSlot::m_nUsed); }
 
 // ---- thread caches ----------------------------------------------------------------------
 

@@ -99,8 +99,16 @@ bool ZBin1ValueChecker::FirstVisit(const uint8_t* at, const ZTypeInfo* type) {
 }
 
 bool ZBin1ValueChecker::IsPlain(const ZTypeInfo* type) {
+    // Arrays ask about one element type again and again.
+    if (type == m_pLastPlainQuery) return m_bLastPlainAnswer;
     const uint64_t key = reinterpret_cast<uint64_t>(type);
-    if (const uint8_t* known = m_PlainTypes.FindValue(key)) return *known == 1;
+    if (const uint8_t* known = m_PlainTypes.FindValue(key)) {
+        if (*known != 3) {
+            m_pLastPlainQuery = type;
+            m_bLastPlainAnswer = *known == 1;
+        }
+        return *known == 1;
+    }
     m_PlainTypes.Insert(key, 3); // a type that contains itself is not plain
     bool plain = false;
     switch (bin1::KindOf(type)) {
@@ -129,6 +137,8 @@ bool ZBin1ValueChecker::IsPlain(const ZTypeInfo* type) {
         break;
     }
     m_PlainTypes.Insert(key, plain ? 1 : 2);
+    m_pLastPlainQuery = type;
+    m_bLastPlainAnswer = plain;
     return plain;
 }
 

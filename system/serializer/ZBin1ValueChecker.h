@@ -65,5 +65,7 @@ private:
     TArray<TPair<const uint8_t*, uint64_t>> m_aCharacterRuns;
     THashMap<TPair<uint64_t, uint64_t>, uint8_t> m_Visited;
     THashMap<uint64_t, uint8_t> m_PlainTypes; // type address -> 1 plain, 2 not plain, 3 being decided
+    const ZTypeInfo* m_pLastPlainQuery = nullptr;
+    bool m_bLastPlainAnswer = false;
     ZString m_sError;
 };

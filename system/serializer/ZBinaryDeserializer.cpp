@@ -206,7 +206,7 @@ bool ZBinaryDeserializer::ReadFromStream(void* destination, TypeID rootType) {
         ok = Fail("BIN1 reader: no buffer for the data block");
     } else if (reinterpret_cast<uintptr_t>(data) % GetAlignment() != 0) {
         ok = Fail("BIN1 reader: the buffer is not aligned to %u bytes", GetAlignment());
-    } else if (m_pStream->Read(data, dataSize) != int64_t(dataSize)) {
+    } else if (dataSize != 0 && m_pStream->Read(data, dataSize) != int64_t(dataSize)) {
         ok = Fail("BIN1 reader: the stream ends inside the %u-byte data block", dataSize);
     }
     m_bCollectTypes = rootType != nullptr;

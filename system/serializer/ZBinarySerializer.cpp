@@ -163,34 +163,29 @@ uint64_t ZBinarySerializer::GetTypeIndex(TypeID type) {
 
 void ZBinarySerializer::LayOut(uint32_t index) {
     if (m_bTooLarge) return;
-    {
-        SSerializerEntry& entry = m_aEntries[index];
-        // A value under way is an enclosing value reached again: its place is known, and laying
-        // it out again would never end. A value laid out at its place needs nothing more.
-        if (entry.m_nState != kNotLaidOut) return;
-        const uint8_t alignment = uint8_t(entry.m_pType->m_nAlignment & 0xFF);
-        if (alignment > m_nLargestAlignment) m_nLargestAlignment = alignment;
-        if (entry.m_nOffset == kUnplaced) entry.m_nOffset = Allocate(1, entry.m_pType, 0);
-        entry.m_nState = kLayingOut;
-    }
+    SSerializerEntry& entry = m_aEntries[index];
+    // A value under way is an enclosing value reached again through a variant: its place is
+    // known, and laying it out again would never end. A value laid out needs nothing more.
+    if (entry.m_nState != kNotLaidOut) return;
+    if (entry.m_nOffset == kUnplaced) entry.m_nOffset = Allocate(1, entry.m_pType, 0);
+    entry.m_nState = kLayingOut;
     // The entry array grows below: keep copies, not references.
-    const SSerializerEntry entry = m_aEntries[index];
-    const uint8_t* v = static_cast<const uint8_t*>(entry.m_pObject);
+    const void* object = entry.m_pObject;
     const ZTypeInfo* type = entry.m_pType;
     const uint64_t offset = entry.m_nOffset;
+    LayOutValue(static_cast<const uint8_t*>(object), type, offset);
+    m_aEntries[index].m_nState = kLaidOut;
+}
 
-    // Places a part of this value (a base, a member, an element) and lays it out.
-    auto layOutPart = [&](const void* object, const ZTypeInfo* partType, uint64_t partOffset) {
-        const uint32_t part = GetEntry(object, partType);
-        SSerializerEntry& e = m_aEntries[part];
-        if (e.m_nOffset != partOffset) {
-            // A part under way keeps its place (it encloses this value); anything else moves here
-            // and is written again.
-            if (e.m_nState == kLayingOut) return;
-            e.m_nOffset = partOffset;
-            e.m_nState = kNotLaidOut;
-        }
-        LayOut(part);
+void ZBinarySerializer::LayOutValue(const uint8_t* v, const ZTypeInfo* type, uint64_t offset) {
+    if (m_bTooLarge) return;
+    const uint8_t alignment = uint8_t(type->m_nAlignment & 0xFF);
+    if (alignment > m_nLargestAlignment) m_nLargestAlignment = alignment;
+
+    // The parts of a value (bases, members, elements) lie inside it or in storage only it
+    // reaches: they are laid out in place, without an entry of their own.
+    auto layOutPart = [&](const void* part, const ZTypeInfo* partType, uint64_t partOffset) {
+        LayOutValue(static_cast<const uint8_t*>(part), partType, partOffset);
     };
 
     switch (bin1::KindOf(type)) {
@@ -299,7 +294,6 @@ void ZBinarySerializer::LayOut(uint32_t index) {
     case EValueKind::Other:
         break;
     }
-    m_aEntries[index].m_nState = kLaidOut;
 }
 
 // ---- emit ----------------------------------------------------------------------------------

@@ -9,10 +9,11 @@
 //
 // Placement: the root lies at offset 0; every other value at the cursor rounded up to its type's
 // alignment, arrays' and strings' storage 4 bytes further on at least (room for their count).
-// Equal strings share one character run, and each type name is written once. Each (address,
-// type) pair is laid out once: a value reached again through a variant refers to its first
-// placement, and a value that reaches itself (a variant pointing back at an enclosing value)
-// refers to the enclosing value's placement instead of recursing forever.
+// Equal strings share one character run, and each type name is written once. The root and each
+// value a variant points at are placed once per (address, type) pair: a value reached again
+// through a variant refers to its first placement, and a variant that points back at an
+// enclosing value refers to that value's placement instead of recursing forever. The parts of a
+// value (bases, members, elements) are laid out inside it or in its storage.
 //
 // Construction arguments (typed list): 1. the IOutputStream (or a component that offers one);
 // 2. the target byte order as an integer: 1 little-endian (the default), 0 big-endian. A
@@ -55,8 +56,9 @@ public:
 
     static TypeID StaticTypeID() { return TypeOf<ZBinarySerializer>(); }
 
-    // One placement of a value: its address, its type and its offset in the data block (all
-    // ones until placed), and whether its layout is under way or done.
+    // One placement of the root or of a value a variant points at: its address, its type, its
+    // offset in the data block (all ones until placed), and whether its layout is under way or
+    // done.
     struct SSerializerEntry {
         const void* m_pObject;
         const ZTypeInfo* m_pType;
@@ -75,6 +77,7 @@ private:
     void WriteBytes(uint64_t offset, const void* source, uint64_t length, bool scalar = true);
     uint64_t GetTypeIndex(TypeID type);
     void LayOut(uint32_t entry);
+    void LayOutValue(const uint8_t* value, const ZTypeInfo* type, uint64_t offset);
     void AppendTypeNameRecord(const ZString& name, TArray<uint8_t>& buffer, uint32_t& position);
     bool Emit();
     bool Write(const void* bytes, uint64_t size);

@@ -99,7 +99,8 @@ bool ZJsonDeserializer::MatchLiteral(const char* literal, uint32_t length) {
     return true;
 }
 
-void ZJsonDeserializer::ReportError(const char* reason) {
+// Cold and out of line: its buffers stay out of the recursive parsers' frames.
+[[gnu::noinline, gnu::cold]] void ZJsonDeserializer::ReportError(const char* reason) {
     int64_t e = m_nPosition;
     if (e > m_nLength) e = m_nLength;
     if (e < 0) e = 0;
@@ -284,7 +285,7 @@ done:
     return m_nTokenLength;
 }
 
-double ZJsonDeserializer::ReadNumber() {
+[[gnu::noinline]] double ZJsonDeserializer::ReadNumber() {
     SkipWhitespace();
     char buffer[kNumberBufferSize];
     uint32_t n = 0;
@@ -386,8 +387,8 @@ void ZJsonDeserializer::ParseObject(ZDynamicObject& out) {
                 break;
             }
         }
-        SDynamicObjectKeyValuePair* pair =
-            members->EmplaceBack(ZString::FromBytes(m_pTokenBuffer, keyLength), ZDynamicObject());
+        SDynamicObjectKeyValuePair* pair = members->EmplaceBack();
+        pair->sKey = ZString::FromBytes(m_pTokenBuffer, keyLength);
         // Only this object's member array grows here; nested values build their own arrays, so
         // the pair stays where it is while its value is parsed.
         ParseValue(VALUE_OBJECT_MEMBER, pair->value);

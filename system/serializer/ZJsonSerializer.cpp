@@ -1,8 +1,10 @@
 #include "system/serializer/ZJsonSerializer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/math/SVector.h"
@@ -58,22 +60,19 @@ struct SEscapeTable {
 };
 constexpr SEscapeTable kEscape;
 
-// Scalar text into buffer (kNumberBufferSize bytes) with the type's text operation and an empty
-// format; -1 when the type has none. Kept out of line so that the buffer is on the stack only
-// while a scalar is written, not in every frame of a deep composite.
-[[gnu::noinline]] int32_t FormatScalar(const void* value, const ZTypeInfo* type, char* buffer, size_t size) {
+// Scalar text into buffer with the type's text operation and an empty format; -1 when the type
+// has none.
+int32_t FormatScalar(const void* value, const ZTypeInfo* type, char* buffer, size_t size) {
     if (type->m_pFormat == nullptr) return -1;
     const uint16_t code = type->m_pTypeID->m_nBasicType;
     static const ZString kNoFormat;
-    if (code == BASICTYPE_FLOAT32) {
-        float f = *static_cast<const float*>(value);
-        if (!std::isfinite(f)) f = 0.047f;
-        return type->m_pFormat(&f, type, buffer, size, kNoFormat);
-    }
-    if (code == BASICTYPE_FLOAT64) {
-        double d = *static_cast<const double*>(value);
-        if (!std::isfinite(d)) d = 0.047;
-        return type->m_pFormat(&d, type, buffer, size, kNoFormat);
+    if (code == BASICTYPE_FLOAT32 || code == BASICTYPE_FLOAT64) {
+        double d = code == BASICTYPE_FLOAT32 ? double(*static_cast<const float*>(value)) : *static_cast<const double*>(value);
+        if (!std::isfinite(d)) d = code == BASICTYPE_FLOAT32 ? double(0.047f) : 0.047;
+        // The text of their to-text operation ("%f"), made without printf: fixed notation with
+        // six decimals is exactly what "%f" gives.
+        const std::to_chars_result result = std::to_chars(buffer, buffer + size, d, std::chars_format::fixed, 6);
+        return result.ec == std::errc() ? int32_t(result.ptr - buffer) : -1;
     }
     return type->m_pFormat(value, type, buffer, size, kNoFormat);
 }
@@ -143,8 +142,28 @@ bool ZJsonSerializer::Serialize(const ZVariantRef& value) {
 
 // ---- text ------------------------------------------------------------------------------------
 
+// Text is gathered in the serializer's buffer and handed to the text writer in large pieces.
 void ZJsonSerializer::Write(const char* text, uint32_t length) {
-    if (length != 0) m_pWriter->Write(text, length);
+    if (length > kBufferSize - m_nBuffered) {
+        Flush();
+        if (length >= kBufferSize) {
+            m_pWriter->Write(text, length);
+            return;
+        }
+    }
+    std::memcpy(m_aBuffer + m_nBuffered, text, length);
+    m_nBuffered += length;
+}
+
+void ZJsonSerializer::Flush() {
+    if (m_nBuffered != 0) m_pWriter->Write(m_aBuffer, m_nBuffered);
+    m_nBuffered = 0;
+}
+
+void ZJsonSerializer::WriteValue(const void* value, const ZTypeInfo* type) {
+    if (m_pWriter == nullptr) return;
+    WriteAny(value, type);
+    Flush();
 }
 
 void ZJsonSerializer::Write(const char* text) { Write(text, uint32_t(std::strlen(text))); }
@@ -174,7 +193,19 @@ bool ZJsonSerializer::Enter() {
 
 // ---- values ----------------------------------------------------------------------------------
 
-void ZJsonSerializer::WriteValue(const void* value, const ZTypeInfo* type) {
+// Out of line: the number buffer is on the stack only while a scalar is written, not in every
+// frame of a deep composite.
+[[gnu::noinline]] void ZJsonSerializer::WriteScalar(const void* value, const ZTypeInfo* type) {
+    char buffer[kNumberBufferSize];
+    const int32_t n = FormatScalar(value, type, buffer, sizeof buffer);
+    if (n > 0) {
+        Write(buffer, uint32_t(n));
+    } else if (n < 0 && type->m_pFormat == nullptr) {
+        Write(const_cast<ZTypeInfo*>(type)->GetFullName());
+    }
+}
+
+void ZJsonSerializer::WriteAny(const void* value, const ZTypeInfo* type) {
     if (type == nullptr) return;
     const TypeID id = type->m_pTypeID;
     const uint16_t code = id != nullptr ? id->m_nBasicType : uint16_t(BASICTYPE_NONE);
@@ -190,13 +221,7 @@ void ZJsonSerializer::WriteValue(const void* value, const ZTypeInfo* type) {
             }
             return;
         }
-        char buffer[kNumberBufferSize];
-        const int32_t n = FormatScalar(value, type, buffer, sizeof buffer);
-        if (n > 0) {
-            Write(buffer, uint32_t(n));
-        } else if (n < 0 && type->m_pFormat == nullptr) {
-            Write(const_cast<ZTypeInfo*>(type)->GetFullName());
-        }
+        WriteScalar(value, type);
         return;
     }
     if (code == BASICTYPE_ZSTRING) {
@@ -213,7 +238,7 @@ void ZJsonSerializer::WriteValue(const void* value, const ZTypeInfo* type) {
         if (variant.IsEmpty()) {
             Write("null", 4);
         } else {
-            WriteValue(variant.GetData(), ResolveTypeInfo(variant.GetTypeID()));
+            WriteAny(variant.GetData(), ResolveTypeInfo(variant.GetTypeID()));
         }
         return;
     }
@@ -268,8 +293,9 @@ void ZJsonSerializer::WriteVectorComponents(const float* components, uint32_t co
     for (uint32_t i = 0; i < count; ++i) {
         Write(kKeys[i]);
         char buffer[kNumberBufferSize];
-        const int n = std::snprintf(buffer, sizeof buffer, "%f", double(components[i]));
-        if (n > 0) Write(buffer, uint32_t(n));
+        const std::to_chars_result result =
+            std::to_chars(buffer, buffer + sizeof buffer, double(components[i]), std::chars_format::fixed, 6);
+        if (result.ec == std::errc()) Write(buffer, uint32_t(result.ptr - buffer));
     }
     Write("}", 1);
 }
@@ -282,7 +308,7 @@ void ZJsonSerializer::WriteDynamicObject(const void* value) {
         if (held.IsEmpty()) {
             Write("null", 4);
         } else {
-            WriteValue(held.GetData(), ResolveTypeInfo(held.GetTypeID()));
+            WriteAny(held.GetData(), ResolveTypeInfo(held.GetTypeID()));
         }
         return;
     }
@@ -313,7 +339,7 @@ void ZJsonSerializer::WriteContainer(const void* value, const ZTypeInfo* type) {
     for (void* element = operations.m_pBegin(container); element != end; element = operations.m_pNext(container, element)) {
         if (!first) Write(",", 1);
         first = false;
-        WriteValue(element, elementType);
+        WriteAny(element, elementType);
     }
     Write("]", 1);
     Leave();
@@ -342,11 +368,11 @@ void ZJsonSerializer::WriteMap(const void* value, const ZTypeInfo* type) {
                 // Keys that are not strings are quoted so that the object stays an object.
                 const bool isString = memberType != nullptr && memberType->m_pTypeID == TypeOf<ZString>();
                 if (!isString) Write("\"", 1);
-                WriteValue(pair + member.m_nOffset, memberType);
+                WriteAny(pair + member.m_nOffset, memberType);
                 if (!isString) Write("\"", 1);
                 Write(":", 1);
             } else {
-                WriteValue(pair + member.m_nOffset, memberType);
+                WriteAny(pair + member.m_nOffset, memberType);
             }
         }
     }
@@ -368,7 +394,7 @@ void ZJsonSerializer::WriteObject(const void* value, const ZTypeInfo* type) {
         if (i != 0) Write(",", 1);
         Write(kFixedPropertyKey, sizeof kFixedPropertyKey - 1);
         const STypeMember& member = info->m_pMembers[i];
-        WriteValue(object + member.m_nOffset, ResolveTypeInfo(member.m_pType));
+        WriteAny(object + member.m_nOffset, ResolveTypeInfo(member.m_pType));
     }
     Write("}", 1);
     Leave();

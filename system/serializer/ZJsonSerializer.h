@@ -21,7 +21,9 @@
 // Composite values nested deeper than kMaxDepth are written as null and Serialize fails.
 //
 // The writer is not owned (a TextWriter is singly owned by whoever made it) and must outlive
-// the serializer. Reference counted, count 1 at creation. One caller at a time.
+// the serializer; the text of each Serialize (and WriteValue) call is gathered and handed to
+// the writer's write operation in pieces before the call returns. Reference counted, count 1 at
+// creation. One caller at a time.
 #include <atomic>
 #include <cstdint>
 
@@ -39,6 +41,8 @@ public:
     static constexpr uint32_t kMaxDepth = 512;
     // Room for the text of one number: "%f" of the largest float64 takes 317 characters.
     static constexpr uint32_t kNumberBufferSize = 512;
+    // Text is handed to the writer in pieces of up to this many bytes.
+    static constexpr uint32_t kBufferSize = 4096;
 
     // Component construction: argument 1 is the ITextWriter.
     explicit ZJsonSerializer(const SComponentArguments& arguments);
@@ -61,12 +65,15 @@ public:
     bool Serialize(const ZVariantRef& value) override;
     ZString GetErrorText() override { return m_sError; }
 
-    // The value at value, of type type, as the rules above say.
+    // The value at value, of type type, as the rules above say (handed to the writer before
+    // returning).
     void WriteValue(const void* value, const ZTypeInfo* type);
 
     static TypeID StaticTypeID() { return TypeOf<ZJsonSerializer>(); }
 
 private:
+    void WriteAny(const void* value, const ZTypeInfo* type);
+    void WriteScalar(const void* value, const ZTypeInfo* type);
     void WriteContainer(const void* value, const ZTypeInfo* type);
     void WriteMap(const void* value, const ZTypeInfo* type);
     void WriteObject(const void* value, const ZTypeInfo* type);
@@ -75,6 +82,7 @@ private:
     void WriteQuotedString(const char* characters, uint32_t length);
     void Write(const char* text, uint32_t length);
     void Write(const char* text);
+    void Flush();
     // Enters one level of nesting; false (with "null" written and the error set) past kMaxDepth.
     bool Enter();
     void Leave() { --m_nDepth; }
@@ -84,6 +92,8 @@ private:
     uint32_t m_nDepth = 0;
     bool m_bDepthExceeded = false;
     ZString m_sError;
+    uint32_t m_nBuffered = 0;
+    char m_aBuffer[kBufferSize];
 };
 
 // s with its backslashes, double quotes and slashes preceded by a backslash and backspace,

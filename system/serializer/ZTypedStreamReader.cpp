@@ -45,7 +45,9 @@ ZTypedStreamReader::ZTypedStreamReader(IInputStream* stream) : m_pStream(stream)
 
 // ---- failures ---------------------------------------------------------------------------------
 
-bool ZTypedStreamReader::Fail(const char* reason) {
+// The failure paths and the buffers they format into stay out of the frames of the recursive
+// readers, which a deep stream stacks up to kMaxDepth times.
+[[gnu::noinline, gnu::cold]] bool ZTypedStreamReader::Fail(const char* reason) {
     if (!m_bFailed) {
         m_bFailed = true;
         char text[512];
@@ -56,9 +58,15 @@ bool ZTypedStreamReader::Fail(const char* reason) {
     return false;
 }
 
-bool ZTypedStreamReader::FailWithName(const char* reason, const ZString& name) {
+[[gnu::noinline, gnu::cold]] bool ZTypedStreamReader::FailWithName(const char* reason, const ZString& name) {
     char text[384];
     std::snprintf(text, sizeof text, "%s '%.256s'", reason, name.CStr());
+    return Fail(text);
+}
+
+[[gnu::noinline, gnu::cold]] bool ZTypedStreamReader::FailFormat(const char* format, uint32_t a, uint32_t b) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b);
     return Fail(text);
 }
 
@@ -84,7 +92,7 @@ bool ZTypedStreamReader::ReadBytes(void* destination, uint64_t count) {
     return true;
 }
 
-bool ZTypedStreamReader::SkipBytes(uint64_t count) {
+[[gnu::noinline]] bool ZTypedStreamReader::SkipBytes(uint64_t count) {
     uint8_t scratch[256];
     while (count > 0) {
         const uint64_t step = count < sizeof scratch ? count : sizeof scratch;
@@ -125,15 +133,12 @@ bool ZTypedStreamReader::CountElementBytes(uint64_t bytes) {
 
 // ---- strings and types ------------------------------------------------------------------------
 
-bool ZTypedStreamReader::ReadString(ZString& out) {
+[[gnu::noinline]] bool ZTypedStreamReader::ReadString(ZString& out) {
     uint32_t word;
     if (!ReadU32(word)) return false;
     if ((word & 0x80000000u) == 0) {
         if (word >= m_aStrings.Size()) {
-            char reason[96];
-            std::snprintf(reason, sizeof reason, "string index %u beyond the %u strings read so far", word,
-                          m_aStrings.Size());
-            return Fail(reason);
+            return FailFormat("string index %u beyond the %u strings read so far", word, m_aStrings.Size());
         }
         out = m_aStrings[word];
         return true;
@@ -176,18 +181,13 @@ bool ZTypedStreamReader::ReadTypeBody(STypedStreamTypeRef& out) {
         uint32_t index;
         if (!ReadU32(index)) return false;
         if (index >= m_aTypes.Size()) {
-            char reason[96];
-            std::snprintf(reason, sizeof reason, "type index %u beyond the %u types described so far", index,
-                          m_aTypes.Size());
-            return Fail(reason);
+            return FailFormat("type index %u beyond the %u types described so far", index, m_aTypes.Size());
         }
         out = m_aTypes[index];
         return true;
     }
     if (kind != TYPEDSTREAM_KIND_CLASS && kind != TYPEDSTREAM_KIND_CONTAINER && kind != TYPEDSTREAM_KIND_LEAF) {
-        char reason[64];
-        std::snprintf(reason, sizeof reason, "unknown type description kind %u", unsigned(kind));
-        return Fail(reason);
+        return FailFormat("unknown type description kind %u%.0u", kind, 0);
     }
     ZString name;
     if (!ReadString(name)) return false;
@@ -238,7 +238,7 @@ bool ZTypedStreamReader::ReadTypeBody(STypedStreamTypeRef& out) {
     return true;
 }
 
-uint64_t ZTypedStreamReader::MinEncodedSize(const STypedStreamTypeRef& r) {
+uint64_t ZTypedStreamReader::MinEncodedSize(const STypedStreamTypeRef& r, uint32_t depth) {
     if (r.m_nKind == TYPEDSTREAM_KIND_CONTAINER) return 4;
     if (r.m_nKind == TYPEDSTREAM_KIND_LEAF) {
         const ZTypeInfo* type = r.m_pType;
@@ -250,7 +250,9 @@ uint64_t ZTypedStreamReader::MinEncodedSize(const STypedStreamTypeRef& r) {
         if (id == TypeOf<TypeID>() || id == TypeOf<ZVariant>()) return 1;
         return 0;
     }
-    if (r.m_nKind != TYPEDSTREAM_KIND_CLASS || r.m_nDescriptor >= m_aClasses.Size()) return 0;
+    // Classes may refer to classes described before them in chains of any length: past the
+    // nesting limit the bound simply stops growing.
+    if (r.m_nKind != TYPEDSTREAM_KIND_CLASS || r.m_nDescriptor >= m_aClasses.Size() || depth >= kMaxDepth) return 0;
     const uint32_t index = r.m_nDescriptor;
     const uint64_t memo = m_aClasses[index].m_nMinSize;
     if (memo == kMinSizeInProgress) return 0; // a class that holds itself: what is summed so far is the bound
@@ -261,11 +263,11 @@ uint64_t ZTypedStreamReader::MinEncodedSize(const STypedStreamTypeRef& r) {
     // to keep the loop independent of that.
     for (uint32_t i = 0; i < m_aClasses[index].m_aBases.Size(); ++i) {
         const STypedStreamTypeRef base = m_aClasses[index].m_aBases[i];
-        size = AddCapped(size, MinEncodedSize(base));
+        size = AddCapped(size, MinEncodedSize(base, depth + 1));
     }
     for (uint32_t i = 0; i < m_aClasses[index].m_aProperties.Size(); ++i) {
         const STypedStreamTypeRef property = m_aClasses[index].m_aProperties[i].m_value;
-        size = AddCapped(size, MinEncodedSize(property));
+        size = AddCapped(size, MinEncodedSize(property, depth + 1));
     }
     m_aClasses[index].m_nMinSize = size;
     return size;
@@ -286,9 +288,7 @@ ZVariant ZTypedStreamReader::ReadTypedValue() {
     uint32_t version;
     if (!ReadU32(version)) return result;
     if (version != kTypedStreamVersion) {
-        char reason[64];
-        std::snprintf(reason, sizeof reason, "format version %u is not %u", version, kTypedStreamVersion);
-        Fail(reason);
+        FailFormat("format version %u is not %u", version, kTypedStreamVersion);
         return result;
     }
     STypedStreamTypeRef root;
@@ -393,9 +393,7 @@ bool ZTypedStreamReader::ReadContainerValue(void* destination, const STypedStrea
     const uint64_t elementMinSize = MinEncodedSize(element);
     const int64_t remaining = Remaining();
     if (remaining >= 0 && elementMinSize > 0 && uint64_t(count) * elementMinSize > uint64_t(remaining)) {
-        char reason[128];
-        std::snprintf(reason, sizeof reason, "element count %u exceeds what the rest of the stream can hold", count);
-        return Fail(reason);
+        return FailFormat("element count %u exceeds what the rest of the stream can hold%.0u", count, 0);
     }
 
     const ZTypeInfo* type = r.m_pType;

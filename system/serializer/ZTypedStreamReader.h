@@ -49,11 +49,11 @@ public:
     static constexpr uint32_t kMaxDepth = 128;
     // Values a stream may describe: this many per byte of the stream, plus kValueAllowance.
     static constexpr uint64_t kValuesPerByte = 16;
-    static constexpr uint64_t kValueAllowance = 1u << 20;
+    static constexpr uint64_t kValueAllowance = 1u << 14;
     // Bytes of container elements a stream may make the reader allocate: this many per byte of
     // the stream, plus kElementBytesAllowance.
     static constexpr uint64_t kElementBytesPerByte = 64;
-    static constexpr uint64_t kElementBytesAllowance = 64u << 20;
+    static constexpr uint64_t kElementBytesAllowance = 16u << 20;
 
     // The stream is not owned and must outlive the reader.
     explicit ZTypedStreamReader(IInputStream* stream);
@@ -81,7 +81,7 @@ private:
     bool ReadType(STypedStreamTypeRef& out);
     bool ReadTypeBody(STypedStreamTypeRef& out);
     // The fewest bytes a value of the described type can take (a lower bound).
-    uint64_t MinEncodedSize(const STypedStreamTypeRef& r);
+    uint64_t MinEncodedSize(const STypedStreamTypeRef& r, uint32_t depth = 0);
     // Reads a value described by r into destination (which has r's type), or drops it when
     // destination is null.
     bool ReadValue(void* destination, const STypedStreamTypeRef& r);
@@ -103,6 +103,8 @@ private:
     // Records the first failure (with the stream position) and answers false.
     bool Fail(const char* reason);
     bool FailWithName(const char* reason, const ZString& name);
+    // format takes two unsigned numbers.
+    bool FailFormat(const char* format, uint32_t a, uint32_t b);
 
     IInputStream* m_pStream;
     TArray<ZString> m_aStrings;

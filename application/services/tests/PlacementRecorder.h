@@ -26,6 +26,16 @@ public:
         m_calls.push_back({thread.GetId(), std::vector<uint32_t>(setIds, setIds + count), false});
         return true;
     }
+    bool SetCurrentThreadProcessorSets(const uint32_t* setIds, int32_t count) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_calls.push_back({platform::GetCurrentThreadId(), std::vector<uint32_t>(setIds, setIds + count), false});
+        return true;
+    }
+    bool SetProcessProcessorSets(const uint32_t* setIds, int32_t count) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_processCalls.emplace_back(setIds, setIds + count);
+        return count > 0;
+    }
     bool SetThreadPowerThrottling(platform::Thread& thread, bool enabled) override {
         std::lock_guard<std::mutex> guard(m_lock);
         if (enabled) m_calls.push_back({thread.GetId(), {}, true});
@@ -36,11 +46,17 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_calls;
     }
+    // The sets of each SetProcessProcessorSets call.
+    std::vector<std::vector<uint32_t>> ProcessCalls() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_processCalls;
+    }
 
 private:
     platform::IThreadPlacement* m_pPrevious;
     std::mutex m_lock;
     std::vector<SCall> m_calls;
+    std::vector<std::vector<uint32_t>> m_processCalls;
 };
 
 // A topology of `performanceCores` cores with `threadsPerCore` logical processors each

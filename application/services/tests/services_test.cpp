@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 #include <map>
 #include <string>
 
@@ -264,17 +267,18 @@ TEST(ProcessorTopology, ListsComeFromTheUsableProcessors) {
         {4, 2, 0, 0, true}, {5, 3, 0, 0, true}, {6, 4, 0, 0, false},
     };
     const platform::ProcessorCache caches[] = {
-        {1, platform::ECacheType::Data, 48 << 10, 0, 2},
-        {1, platform::ECacheType::Instruction, 32 << 10, 0, 2},
-        {1, platform::ECacheType::Data, 48 << 10, 2, 2},
-        {2, platform::ECacheType::Unified, 2 << 20, 4, 2},
-        {3, platform::ECacheType::Unified, 30 << 20, 0, 7},
+        {1, platform::ECacheType::Data, 48 << 10, 0, 2, 0x3},
+        {1, platform::ECacheType::Instruction, 32 << 10, 0, 2, 0x3},
+        {1, platform::ECacheType::Data, 48 << 10, 2, 2, 0xC},
+        {2, platform::ECacheType::Unified, 2 << 20, 4, 2, 0x30},
+        {3, platform::ECacheType::Unified, 30 << 20, 0, 7, 0x7F},
+        {4, platform::ECacheType::Unified, 64 << 20, 0, 7, 0x7F}, // no list for level 4
     };
-    SProcessorTopology* topology = BuildProcessorTopology(processors, 7, caches, 5);
+    SProcessorTopology* topology = BuildProcessorTopology(processors, 7, caches, 6);
     ASSERT_NE(topology, nullptr);
-    auto indices = [](const TArray<SProcessorTopologyEntry>& list) {
+    auto indices = [](const TArray<SCpuSetEntry>& list) {
         std::string text;
-        for (const SProcessorTopologyEntry& e : list) text += std::to_string(e.m_nLogicalIndex);
+        for (const SCpuSetEntry& e : list) text += std::to_string(e.m_nLogicalIndex);
         return text;
     };
     EXPECT_TRUE(topology->m_bHybrid);
@@ -282,9 +286,19 @@ TEST(ProcessorTopology, ListsComeFromTheUsableProcessors) {
     EXPECT_EQ(indices(topology->m_aCores), "0245");
     EXPECT_EQ(indices(topology->m_aPerformance), "0123");
     EXPECT_EQ(indices(topology->m_aEfficiency), "45");
-    EXPECT_EQ(indices(topology->m_aCacheL1), "02");
-    EXPECT_EQ(indices(topology->m_aCacheL2), "4");
-    EXPECT_EQ(indices(topology->m_aCacheL3), "0");
+    auto caches_ = [](const TArray<SCacheEntry>& list) {
+        std::string text;
+        for (const SCacheEntry& c : list)
+            text += std::to_string(c.m_nProcessorMask) + "/" + std::to_string(c.m_nType) + "/" +
+                    std::to_string(c.m_nSize >> 10) + " ";
+        return text;
+    };
+    // Every cache of a level, with its processors, type code (1 data, 2 instruction, 3 unified)
+    // and size.
+    EXPECT_EQ(caches_(topology->m_aCacheL1), "3/1/48 3/2/32 12/1/48 ");
+    EXPECT_EQ(caches_(topology->m_aCacheL2), "48/3/2048 ");
+    EXPECT_EQ(caches_(topology->m_aCacheL3), "127/3/30720 ");
+    EXPECT_EQ(topology->m_nReserved, 0);
     EXPECT_EQ(topology->m_aAll[5].m_nProcessorSetId, platform::kProcessorSetIdBase + 5);
     EXPECT_EQ(topology->m_aAll[3].m_nCoreIndex, 1);
     EXPECT_EQ(topology->m_aAll[3].m_nEfficiencyClass, 1);
@@ -305,16 +319,18 @@ TEST(ProcessorTopology, ThreadsArePlacedByKind) {
         int32_t perfCores, effCores, kind;
         bool flag;
         const char* useCpuSets;
-        size_t sets; // 0: not placed
+        int32_t sets; // -1: not placed; 0: the selection is cleared
     };
     const Case cases[] = {
-        {"kind 2 on efficiency processors", 6, 4, 2, false, nullptr, 4},
-        {"kind 2 needs 6 performance processors", 5, 4, 2, false, nullptr, 0},
-        {"kind 1 on performance processors", 6, 4, 1, false, nullptr, 6},
-        {"kind 1 with the flag on one per core", 6, 4, 1, true, nullptr, 10},
-        {"kind 1 needs more than 5", 5, 4, 1, false, nullptr, 0},
-        {"other kinds do nothing", 8, 4, 3, false, nullptr, 0},
-        {"cpu sets off", 8, 4, 2, false, "false", 0},
+        {"mode 2 on efficiency processors", 6, 4, 2, false, nullptr, 4},
+        {"mode 2 without efficiency processors clears the selection", 6, 0, 2, false, nullptr, 0},
+        {"mode 2 needs 6 performance processors", 5, 4, 2, false, nullptr, -1},
+        {"mode 1 on performance processors", 6, 4, 1, false, nullptr, 6},
+        {"mode 1 with the flag on one per core", 6, 4, 1, true, nullptr, 10},
+        {"mode 1 needs 6 performance processors", 5, 4, 1, false, nullptr, -1},
+        {"other modes do nothing", 8, 4, 3, false, nullptr, -1},
+        {"mode 0 does nothing", 8, 4, 0, false, nullptr, -1},
+        {"cpu sets off", 8, 4, 2, false, "false", -1},
     };
     for (const Case& c : cases) {
         ZScopedTestApplication application;
@@ -324,11 +340,11 @@ TEST(ProcessorTopology, ThreadsArePlacedByKind) {
         platform::Thread thread;
         ApplyThreadCpuSets(thread, c.kind, c.flag);
         const auto calls = recorder.Calls();
-        if (c.sets == 0) {
+        if (c.sets < 0) {
             EXPECT_TRUE(calls.empty()) << c.name;
         } else {
             ASSERT_EQ(calls.size(), 1u) << c.name;
-            EXPECT_EQ(calls[0].m_aSets.size(), c.sets) << c.name;
+            EXPECT_EQ(calls[0].m_aSets.size(), size_t(c.sets)) << c.name;
         }
     }
     // No topology: nothing.
@@ -340,15 +356,27 @@ TEST(ProcessorTopology, ThreadsArePlacedByKind) {
     SetProcessorTopology(previous);
 }
 
+TEST(ProcessorTopology, TheCallingThreadIsPlacedTheSameWay) {
+    ZScopedTestApplication application;
+    ScopedTopology topology(MakeTopology(6, 2, 4));
+    PlacementRecorder recorder;
+    ApplyCurrentThreadCpuSets(1, true); // the main thread with "DisableSMT": one per core
+    ApplyCurrentThreadCpuSets(0, true);
+    const auto calls = recorder.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].m_nThreadId, platform::GetCurrentThreadId());
+    EXPECT_EQ(calls[0].m_aSets.size(), 10u);
+}
+
 TEST(ProcessorRecords, TheFirstUserAcquiresAndTheLastOneIsToldSo) {
-    AcquireProcessorRecords();
+    InitProcessorInfo();
     SProcessorInfo* info = GetProcessorInfo();
     SProcessorTopology* topology = GetProcessorTopology();
     ASSERT_NE(info, nullptr);
     ASSERT_NE(topology, nullptr);
     EXPECT_GE(info->m_nLogicalProcessors, 1u);
     EXPECT_EQ(topology->m_aAll.Size(), uint32_t(platform::GetAvailableProcessorCount()));
-    AcquireProcessorRecords();
+    InitProcessorInfo();
     EXPECT_EQ(GetProcessorInfo(), info);
     EXPECT_EQ(GetProcessorTopology(), topology);
     EXPECT_FALSE(DropProcessorRecordsUser());
@@ -357,5 +385,87 @@ TEST(ProcessorRecords, TheFirstUserAcquiresAndTheLastOneIsToldSo) {
     DeleteProcessorTopology(SetProcessorTopology(nullptr));
     DeleteObject(SetProcessorInfo(nullptr));
 }
+
+namespace numa {
+
+namespace fs = std::filesystem;
+
+// A folder laid out like /sys with two NUMA nodes (0: processors 0-1, 1: processors 2-3).
+class NumaAffinity : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vantor_numa_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Root = pattern;
+        Write("devices/system/node/online", "0-1\n");
+        Write("devices/system/node/node0/cpulist", "0-1\n");
+        Write("devices/system/node/node1/cpulist", "2-3\n");
+    }
+    void TearDown() override { fs::remove_all(m_Root); }
+    void Write(const std::string& relative, const std::string& text) {
+        const fs::path path = fs::path(m_Root) / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    std::string m_Root;
+};
+
+TEST_F(NumaAffinity, TheOptionChoosesTheNodeTheProcessIsRestrictedTo) {
+    const uint32_t base = platform::kProcessorSetIdBase;
+    struct Case {
+        const char* option; // null: absent
+        std::vector<uint32_t> sets; // empty: nothing changed
+    };
+    const Case cases[] = {
+        {nullptr, {base + 0, base + 1}},
+        {"0", {base + 0, base + 1}},
+        {"1", {base + 2, base + 3}},
+        {"-1", {}},
+        {"5", {}}, // no such node
+        {"-3", {}},
+    };
+    for (const Case& c : cases) {
+        ZScopedTestApplication application;
+        if (c.option != nullptr) SetApplicationOption(Z("NumaNumaIei"), Z(c.option));
+        PlacementRecorder recorder;
+        ApplyNumaAffinity(m_Root.c_str());
+        const auto calls = recorder.ProcessCalls();
+        if (c.sets.empty()) {
+            EXPECT_TRUE(calls.empty()) << (c.option ? c.option : "absent");
+        } else {
+            ASSERT_EQ(calls.size(), 1u) << (c.option ? c.option : "absent");
+            EXPECT_EQ(calls[0], c.sets) << (c.option ? c.option : "absent");
+        }
+        EXPECT_TRUE(recorder.Calls().empty()); // no single thread is touched
+    }
+    // Without a description of the nodes nothing changes.
+    fs::remove_all(fs::path(m_Root) / "devices");
+    ZScopedTestApplication application;
+    PlacementRecorder recorder;
+    ApplyNumaAffinity(m_Root.c_str());
+    EXPECT_TRUE(recorder.ProcessCalls().empty());
+}
+
+TEST(ProcessorRecords, SmtModeTwoMakesOneProcessorPerCoreTheProcessDefault) {
+    for (const char* mode : {"2", "1", "0"}) {
+        ZScopedTestApplication application;
+        SetApplicationOption(Z("Scheduling_CPUSmtMode"), Z(mode));
+        PlacementRecorder recorder;
+        SProcessorTopology* topology = BuildProcessorTopology();
+        ASSERT_NE(topology, nullptr);
+        const auto calls = recorder.ProcessCalls();
+        if (strcmp(mode, "2") == 0) {
+            ASSERT_EQ(calls.size(), 1u);
+            ASSERT_EQ(calls[0].size(), topology->m_aCores.Size());
+            for (uint32_t i = 0; i < topology->m_aCores.Size(); ++i)
+                EXPECT_EQ(calls[0][i], topology->m_aCores[i].m_nProcessorSetId);
+        } else {
+            EXPECT_TRUE(calls.empty()) << mode;
+        }
+        DeleteProcessorTopology(topology);
+    }
+}
+
+} // namespace numa
 
 } // namespace

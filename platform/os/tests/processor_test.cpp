@@ -8,6 +8,11 @@
 
 #include "platform/os/Processor.h"
 #include "platform/os/ProcessorSet.h"
+#include "platform/os/Event.h"
+#include "platform/os/Thread.h"
+
+#include <sched.h>
+#include <vector>
 
 namespace {
 
@@ -151,12 +156,32 @@ TEST_F(FakeTree, CachesAreListedOnceByLevelThenFirstProcessor) {
     EXPECT_EQ(caches[8].m_nLevel, 2);
     EXPECT_EQ(caches[8].m_nFirstProcessor, 0);
     EXPECT_EQ(caches[8].m_nProcessorCount, 2);
+    EXPECT_EQ(caches[8].m_nProcessorMask, 0x3u);
     EXPECT_EQ(caches[9].m_nFirstProcessor, 2);
+    EXPECT_EQ(caches[9].m_nProcessorMask, 0xCu);
     EXPECT_EQ(caches[9].m_nSizeBytes, 1280u << 10);
+    EXPECT_EQ(caches[6].m_nProcessorMask, 0x8u);
     // Level 3: one for all.
     EXPECT_EQ(caches[10].m_nLevel, 3);
     EXPECT_EQ(caches[10].m_nSizeBytes, uint64_t(24) << 20);
     EXPECT_EQ(caches[10].m_nProcessorCount, 4);
+}
+
+TEST_F(FakeTree, NumaNodesAreListedInNodeOrder) {
+    uint32_t cpus[8];
+    EXPECT_EQ(platform::GetNumaNodeCount(Root()), -1);
+    EXPECT_EQ(platform::GetNumaNodeProcessors(0, cpus, 8, Root()), -1);
+    Write("devices/system/node/online", "0,2\n"); // node numbers need not be dense
+    Write("devices/system/node/node0/cpulist", "0-1,4-5\n");
+    Write("devices/system/node/node2/cpulist", "2-3,6-7\n");
+    EXPECT_EQ(platform::GetNumaNodeCount(Root()), 2);
+    ASSERT_EQ(platform::GetNumaNodeProcessors(1, cpus, 8, Root()), 4);
+    EXPECT_EQ(cpus[0], 2u);
+    EXPECT_EQ(cpus[3], 7u);
+    EXPECT_EQ(platform::GetNumaNodeProcessors(0, cpus, 2, Root()), 4); // the count even when cut
+    EXPECT_EQ(cpus[1], 1u);
+    EXPECT_EQ(platform::GetNumaNodeProcessors(2, cpus, 8, Root()), -1);
+    EXPECT_EQ(platform::GetNumaNodeProcessors(-1, cpus, 8, Root()), -1);
 }
 
 TEST_F(FakeTree, CgroupQuotaOfTheGroupOrAnAncestorLimitsTheProcessors) {
@@ -225,6 +250,44 @@ TEST(Processor, TheRealDescriptionAgreesWithTheAffinityMask) {
     EXPECT_EQ(usable, platform::GetAvailableProcessorCount());
     EXPECT_LE(platform::GetUsableProcessorCount(), static_cast<int32_t>(usable));
     EXPECT_GT(platform::GetPhysicalMemoryBytes(), 0u);
+}
+
+// The processors a thread may run on, by thread id.
+std::vector<uint32_t> AffinityOf(uint32_t tid) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<uint32_t> result;
+    if (sched_getaffinity(static_cast<pid_t>(tid), sizeof set, &set) != 0) return result;
+    for (uint32_t cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) result.push_back(cpu);
+    return result;
+}
+
+TEST(Processor, AThreadWhoseSelectionIsClearedRunsOnTheProcessDefaultAgain) {
+    std::vector<uint32_t> available;
+    ASSERT_TRUE(platform::GetAvailableProcessors(&available));
+    platform::Event stop(platform::EventReset::Manual);
+    platform::Thread thread;
+    ASSERT_TRUE(thread.Start([](void* event) -> uint32_t {
+        static_cast<platform::Event*>(event)->Wait();
+        return 0;
+    }, &stop, 0, "affinity"));
+    while (thread.GetId() == 0) sched_yield();
+
+    platform::IThreadPlacement* placement = platform::GetThreadPlacement();
+    const uint32_t one = platform::kProcessorSetIdBase + available.front();
+    EXPECT_TRUE(placement->SetThreadProcessorSets(thread, &one, 1));
+    EXPECT_EQ(AffinityOf(thread.GetId()), std::vector<uint32_t>{available.front()});
+    // Making the processors available now the process default changes nothing for the process.
+    std::vector<uint32_t> sets;
+    for (uint32_t cpu : available) sets.push_back(platform::kProcessorSetIdBase + cpu);
+    EXPECT_TRUE(placement->SetProcessProcessorSets(sets.data(), int32_t(sets.size())));
+    EXPECT_TRUE(placement->SetThreadProcessorSets(thread, &one, 1));
+    EXPECT_TRUE(placement->SetThreadProcessorSets(thread, nullptr, 0));
+    EXPECT_EQ(AffinityOf(thread.GetId()), available);
+    EXPECT_FALSE(placement->SetProcessProcessorSets(nullptr, 0));
+    stop.Set();
+    thread.Join();
 }
 
 } // namespace

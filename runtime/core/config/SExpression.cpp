@@ -413,7 +413,7 @@ TArray<SExpressionVariable> MergeVariableTables(const TArray<SExpressionVariable
 }
 
 ZString GetExpressionErrorText(int32_t code) {
-    static constexpr ZString s_aTexts[] = {
+    static const ZString s_aTexts[] = {
         "Success."_zs,
         "Error in expression."_zs,
         "An unrecognized character was found."_zs,

@@ -203,7 +203,8 @@ public:
                 m_Heap.m_pEnd = slot + 1;
                 return slot;
             }
-        } else {
+        } else if constexpr (kCanBeInline) {
+            // Element types that never fit inline have inline capacity 0: straight to the heap.
             const uint32_t count = uint32_t(m_nCapacityWord & 0xFF);
             if (count < uint32_t((m_nCapacityWord >> 8) & 0xFF)) {
                 T* slot = InlineData() + count;
@@ -427,7 +428,7 @@ private:
                 memcpy(static_cast<void*>(slot), &value, sizeof(T));
                 return slot;
             }
-        } else {
+        } else if constexpr (kCanBeInline) {
             const uint32_t count = uint32_t(m_nCapacityWord & 0xFF);
             if (count < uint32_t((m_nCapacityWord >> 8) & 0xFF)) {
                 T* slot = InlineData() + count;
@@ -442,7 +443,8 @@ private:
     __attribute__((noinline)) T* GrowAndPushValue(T value) { return GrowAndEmplace(value); }
 
     static bool FitsInline(uint32_t n) {
-        return n == 0 || (alignof(T) <= 8 && uint64_t(n) * sizeof(T) <= kInlineBytes);
+        if constexpr (!kCanBeInline) return n == 0;
+        return n == 0 || uint64_t(n) * sizeof(T) <= kInlineBytes;
     }
 
     T* InlineData() { return reinterpret_cast<T*>(m_aInline); }

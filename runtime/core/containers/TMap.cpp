@@ -21,23 +21,29 @@ void ReplaceChild(SBinaryTreeNode* parent, SBinaryTreeNode* old, SBinaryTreeNode
     }
 }
 
-void RotateLeft(SBinaryTreeNode* node, SBinaryTreeNode* header) {
-    SBinaryTreeNode* pivot = node->m_pRight;
-    node->m_pRight = pivot->m_pLeft;
-    if (pivot->m_pLeft != nullptr) pivot->m_pLeft->m_pParent = node;
-    pivot->m_pParent = node->m_pParent;
-    ReplaceChild(node->m_pParent, node, pivot, header);
-    pivot->m_pLeft = node;
-    node->m_pParent = pivot;
-}
+// A child link: kLeft or kRight. The rebalancing steps are written once for a side (`near`)
+// and its mirror (`far`); the mirrored case runs them with the two links swapped.
+using ChildLink = SBinaryTreeNode* SBinaryTreeNode::*;
+constexpr ChildLink kLeft = &SBinaryTreeNode::m_pLeft;
+constexpr ChildLink kRight = &SBinaryTreeNode::m_pRight;
 
-void RotateRight(SBinaryTreeNode* node, SBinaryTreeNode* header) {
-    SBinaryTreeNode* pivot = node->m_pLeft;
-    node->m_pLeft = pivot->m_pRight;
-    if (pivot->m_pRight != nullptr) pivot->m_pRight->m_pParent = node;
+struct SSides {
+    ChildLink m_Near;
+    ChildLink m_Far;
+};
+// The near side is the left one when left is true.
+SSides SidesOf(bool left) { return left ? SSides{kLeft, kRight} : SSides{kRight, kLeft}; }
+
+// Rotates node down to its `down` side: its child on the other side (the pivot) takes its place,
+// and the pivot's `down` subtree becomes node's other subtree. Rotate(node, kLeft, kRight) is
+// the left rotation.
+void Rotate(SBinaryTreeNode* node, ChildLink down, ChildLink other, SBinaryTreeNode* header) {
+    SBinaryTreeNode* pivot = node->*other;
+    node->*other = pivot->*down;
+    if (pivot->*down != nullptr) (pivot->*down)->m_pParent = node;
     pivot->m_pParent = node->m_pParent;
     ReplaceChild(node->m_pParent, node, pivot, header);
-    pivot->m_pRight = node;
+    pivot->*down = node;
     node->m_pParent = pivot;
 }
 
@@ -74,41 +80,24 @@ void BinaryTreeInsertRebalance(SBinaryTreeNode* node, SBinaryTreeNode* parent, b
     while (node->m_pParent != header && IsRed(node->m_pParent)) {
         SBinaryTreeNode* up = node->m_pParent;
         SBinaryTreeNode* grand = up->m_pParent;
-        if (up == grand->m_pLeft) {
-            SBinaryTreeNode* uncle = grand->m_pRight;
-            if (IsRed(uncle)) {
-                up->m_nColor = SBinaryTreeNode::kBlack;
-                uncle->m_nColor = SBinaryTreeNode::kBlack;
-                grand->m_nColor = SBinaryTreeNode::kRed;
-                node = grand;
-                continue;
-            }
-            if (node == up->m_pRight) { // inner side: rotate it to the outer side first
-                node = up;
-                RotateLeft(node, header);
-                up = node->m_pParent;
-            }
+        // near: the side of up under grand; the uncle is on the far side.
+        const auto [near, far] = SidesOf(up == grand->m_pLeft);
+        SBinaryTreeNode* uncle = grand->*far;
+        if (IsRed(uncle)) {
             up->m_nColor = SBinaryTreeNode::kBlack;
+            uncle->m_nColor = SBinaryTreeNode::kBlack;
             grand->m_nColor = SBinaryTreeNode::kRed;
-            RotateRight(grand, header);
-        } else {
-            SBinaryTreeNode* uncle = grand->m_pLeft;
-            if (IsRed(uncle)) {
-                up->m_nColor = SBinaryTreeNode::kBlack;
-                uncle->m_nColor = SBinaryTreeNode::kBlack;
-                grand->m_nColor = SBinaryTreeNode::kRed;
-                node = grand;
-                continue;
-            }
-            if (node == up->m_pLeft) {
-                node = up;
-                RotateRight(node, header);
-                up = node->m_pParent;
-            }
-            up->m_nColor = SBinaryTreeNode::kBlack;
-            grand->m_nColor = SBinaryTreeNode::kRed;
-            RotateLeft(grand, header);
+            node = grand;
+            continue;
         }
+        if (node == up->*far) { // inner side: rotate it to the outer side first
+            node = up;
+            Rotate(node, near, far, header);
+            up = node->m_pParent;
+        }
+        up->m_nColor = SBinaryTreeNode::kBlack;
+        grand->m_nColor = SBinaryTreeNode::kRed;
+        Rotate(grand, far, near, header);
     }
     header->m_pLeft->m_nColor = SBinaryTreeNode::kBlack;
 }
@@ -151,59 +140,33 @@ void BinaryTreeRemoveNode(SBinaryTreeNode* node, SBinaryTreeNode* header) {
 
     // A black node left: child carries an extra black until it can be absorbed.
     while (childParent != header && !IsRed(child)) {
-        if (child == childParent->m_pLeft) {
-            SBinaryTreeNode* sibling = childParent->m_pRight;
-            if (IsRed(sibling)) {
-                sibling->m_nColor = SBinaryTreeNode::kBlack;
-                childParent->m_nColor = SBinaryTreeNode::kRed;
-                RotateLeft(childParent, header);
-                sibling = childParent->m_pRight;
-            }
-            if (!IsRed(sibling->m_pLeft) && !IsRed(sibling->m_pRight)) {
-                sibling->m_nColor = SBinaryTreeNode::kRed;
-                child = childParent;
-                childParent = childParent->m_pParent;
-                continue;
-            }
-            if (!IsRed(sibling->m_pRight)) {
-                sibling->m_pLeft->m_nColor = SBinaryTreeNode::kBlack;
-                sibling->m_nColor = SBinaryTreeNode::kRed;
-                RotateRight(sibling, header);
-                sibling = childParent->m_pRight;
-            }
-            sibling->m_nColor = childParent->m_nColor;
-            childParent->m_nColor = SBinaryTreeNode::kBlack;
-            sibling->m_pRight->m_nColor = SBinaryTreeNode::kBlack;
-            RotateLeft(childParent, header);
-            child = header->m_pLeft;
-            break;
-        } else {
-            SBinaryTreeNode* sibling = childParent->m_pLeft;
-            if (IsRed(sibling)) {
-                sibling->m_nColor = SBinaryTreeNode::kBlack;
-                childParent->m_nColor = SBinaryTreeNode::kRed;
-                RotateRight(childParent, header);
-                sibling = childParent->m_pLeft;
-            }
-            if (!IsRed(sibling->m_pLeft) && !IsRed(sibling->m_pRight)) {
-                sibling->m_nColor = SBinaryTreeNode::kRed;
-                child = childParent;
-                childParent = childParent->m_pParent;
-                continue;
-            }
-            if (!IsRed(sibling->m_pLeft)) {
-                sibling->m_pRight->m_nColor = SBinaryTreeNode::kBlack;
-                sibling->m_nColor = SBinaryTreeNode::kRed;
-                RotateLeft(sibling, header);
-                sibling = childParent->m_pLeft;
-            }
-            sibling->m_nColor = childParent->m_nColor;
-            childParent->m_nColor = SBinaryTreeNode::kBlack;
-            sibling->m_pLeft->m_nColor = SBinaryTreeNode::kBlack;
-            RotateRight(childParent, header);
-            child = header->m_pLeft;
-            break;
+        // near: the side of child under childParent; the sibling is on the far side.
+        const auto [near, far] = SidesOf(child == childParent->m_pLeft);
+        SBinaryTreeNode* sibling = childParent->*far;
+        if (IsRed(sibling)) {
+            sibling->m_nColor = SBinaryTreeNode::kBlack;
+            childParent->m_nColor = SBinaryTreeNode::kRed;
+            Rotate(childParent, near, far, header);
+            sibling = childParent->*far;
         }
+        if (!IsRed(sibling->m_pLeft) && !IsRed(sibling->m_pRight)) {
+            sibling->m_nColor = SBinaryTreeNode::kRed;
+            child = childParent;
+            childParent = childParent->m_pParent;
+            continue;
+        }
+        if (!IsRed(sibling->*far)) {
+            (sibling->*near)->m_nColor = SBinaryTreeNode::kBlack;
+            sibling->m_nColor = SBinaryTreeNode::kRed;
+            Rotate(sibling, far, near, header);
+            sibling = childParent->*far;
+        }
+        sibling->m_nColor = childParent->m_nColor;
+        childParent->m_nColor = SBinaryTreeNode::kBlack;
+        (sibling->*far)->m_nColor = SBinaryTreeNode::kBlack;
+        Rotate(childParent, near, far, header);
+        child = header->m_pLeft;
+        break;
     }
     if (child != nullptr) child->m_nColor = SBinaryTreeNode::kBlack;
 }

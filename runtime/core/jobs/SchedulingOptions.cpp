@@ -27,8 +27,8 @@ void SetQueues(SJqWorkerQueues& worker, const uint8_t (&queues)[N]) {
 int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
-bool IsFirstOfCore(const SProcessorTopology& topology, const SProcessorTopologyEntry& entry) {
-    for (const SProcessorTopologyEntry& core : topology.m_aCores)
+bool IsFirstOfCore(const SProcessorTopology& topology, const SCpuSetEntry& entry) {
+    for (const SCpuSetEntry& core : topology.m_aCores)
         if (core.m_nLogicalIndex == entry.m_nLogicalIndex) return true;
     return false;
 }
@@ -56,7 +56,7 @@ void BuildJobQueueSchedule(const SProcessorTopology* topology, int32_t processor
         e = static_cast<int32_t>(topology->m_aAll.Size()) - p;
         if (smtMode != 0) {
             p = 0;
-            for (const SProcessorTopologyEntry& entry : topology->m_aPerformance)
+            for (const SCpuSetEntry& entry : topology->m_aPerformance)
                 if (IsFirstOfCore(*topology, entry)) ++p;
         }
         if (setMode == 1) e = 0;
@@ -102,13 +102,13 @@ void BuildJobQueueSchedule(const SProcessorTopology* topology, int32_t processor
     if (!schedule.m_bPlaceWorkers) return;
 
     TArray<uint32_t> sets;
-    for (const SProcessorTopologyEntry& entry : topology->m_aPerformance) {
+    for (const SCpuSetEntry& entry : topology->m_aPerformance) {
         if (static_cast<int32_t>(sets.Size()) >= p) break;
         if (smtMode != 0 && !IsFirstOfCore(*topology, entry)) continue;
         sets.PushBack(entry.m_nProcessorSetId);
     }
     if (setMode != 1)
-        for (const SProcessorTopologyEntry& entry : topology->m_aEfficiency) sets.PushBack(entry.m_nProcessorSetId);
+        for (const SCpuSetEntry& entry : topology->m_aEfficiency) sets.PushBack(entry.m_nProcessorSetId);
     // With the main and render threads reserved, the placed workers stay off the first sets.
     const uint32_t skip = reserveMainAndRender ? static_cast<uint32_t>(reserved) : 0;
     for (uint32_t i = skip; i < sets.Size(); ++i) schedule.m_aPlacementSets.PushBack(sets[i]);

@@ -10,22 +10,14 @@ namespace memory_detail {
 constinit std::atomic<SMemoryManager*> g_pCachedMemoryManager{nullptr};
 
 SMemoryManager* LookUpMemoryManager() {
-    // Zero-initialised static storage, valid before any constructor runs.
-    static SMemoryManager s_record;
-    SMemoryManager* record;
-    {
-        platform::ScopedLock<platform::RecursiveMutex> guard(GetNamedSingletonLock());
-        record = static_cast<SMemoryManager*>(FindNamedSingleton("okv_memorymanager"));
-        if (record == nullptr) {
-            record = &s_record;
-            // Static initialisers may allocate before start-up fills the record: give them the
-            // system allocator rather than a null one.
-            if (record->m_pDefaultAllocator == nullptr) record->m_pDefaultAllocator = GetSystemAllocator();
-            RegisterNamedSingleton("okv_memorymanager", record);
-        }
-    }
-    g_pCachedMemoryManager.store(record, std::memory_order_release);
-    return record;
+    return FindOrCreateNamedSingleton("okv_memorymanager", g_pCachedMemoryManager, [] {
+        // Zero-initialised static storage, valid before any constructor runs.
+        static SMemoryManager s_record;
+        // Static initialisers may allocate before start-up fills the record: give them the
+        // system allocator rather than a null one.
+        if (s_record.m_pDefaultAllocator == nullptr) s_record.m_pDefaultAllocator = GetSystemAllocator();
+        return &s_record;
+    });
 }
 
 } // namespace memory_detail

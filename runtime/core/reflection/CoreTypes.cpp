@@ -1,6 +1,7 @@
 // Registration of the core types (CoreTypes.h lists them). The descriptions are static data;
 // the parts that point into other modules' tables (operations, text functions, constructors) are
 // filled once, right before the first registration, by the bootstrap that GetTypeRegistry runs.
+// The math records get their members from the property tables of MathTypeProperties.h.
 #include "runtime/core/reflection/CoreTypes.h"
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include "runtime/core/reflection/ZGuid.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
 #include "runtime/core/reflection/ZVariant.h"
+#include "runtime/core/statictables/MathTypeProperties.h"
 #include "runtime/core/string/ZResourceID.h"
 #include "runtime/core/string/ZString.h"
 
@@ -285,22 +287,22 @@ void FillFirstGroup() {
     Describe(s_VariantType, s_VariantName, TypeOf<ZVariant>(), 16, 8, 0, &g_VariantOperations, &ParseVariant,
              &FormatVariant);
     Describe(s_Float1Type, s_Float1Name, TypeOf<float1>(), 16, 16, 0, &g_Float1Operations, &ParseFloat1, &FormatFloat1);
-    DescribeClass(s_Float4Type, s_Float4Name, TypeOf<float4>(), 16, 16, &g_Float4Operations, nullptr, 0, &ParseFloat4,
-                  &FormatFloat4);
-    DescribeClass(s_Vector2Type, s_Vector2Name, TypeOf<SVector2>(), 8, 4, &g_Vector2Operations, nullptr, 0,
-                  &ParseVector2, &FormatVector2);
-    DescribeClass(s_Vector3Type, s_Vector3Name, TypeOf<SVector3>(), 12, 4, &g_Vector3Operations, nullptr, 0,
-                  &ParseVector3, &FormatVector3);
-    DescribeClass(s_Vector4Type, s_Vector4Name, TypeOf<SVector4>(), 16, 4, &g_Vector4Operations, nullptr, 0,
-                  &ParseVector4, &FormatVector4);
-    DescribeClass(s_MatrixType, s_MatrixName, TypeOf<SMatrix>(), 64, 16, &g_MatrixOperations, nullptr, 0,
-                  &ParseMatrix44, &FormatMatrix44);
-    DescribeClass(s_Matrix33Type, s_Matrix33Name, TypeOf<SMatrix33>(), 36, 4, &g_Matrix33Operations, nullptr, 0,
-                  &ParseMatrix33, &FormatMatrix33);
-    DescribeClass(s_Matrix43Type, s_Matrix43Name, TypeOf<SMatrix43>(), 48, 4, &g_Matrix43Operations, nullptr, 0,
-                  &ParseMatrix43, &FormatMatrix43);
-    DescribeClass(s_Matrix44Type, s_Matrix44Name, TypeOf<SMatrix44>(), 64, 4, &g_Matrix44Operations, nullptr, 0,
-                  &ParseMatrix44, &FormatMatrix44);
+    DescribeClass(s_Float4Type, s_Float4Name, TypeOf<float4>(), 16, 16, &g_Float4Operations, kFloat4Properties,
+                  PropertyCount(kFloat4Properties), &ParseFloat4, &FormatFloat4);
+    DescribeClass(s_Vector2Type, s_Vector2Name, TypeOf<SVector2>(), 8, 4, &g_Vector2Operations, kVector2Properties,
+                  PropertyCount(kVector2Properties), &ParseVector2, &FormatVector2);
+    DescribeClass(s_Vector3Type, s_Vector3Name, TypeOf<SVector3>(), 12, 4, &g_Vector3Operations, kVector3Properties,
+                  PropertyCount(kVector3Properties), &ParseVector3, &FormatVector3);
+    DescribeClass(s_Vector4Type, s_Vector4Name, TypeOf<SVector4>(), 16, 4, &g_Vector4Operations, kVector4Properties,
+                  PropertyCount(kVector4Properties), &ParseVector4, &FormatVector4);
+    DescribeClass(s_MatrixType, s_MatrixName, TypeOf<SMatrix>(), 64, 16, &g_MatrixOperations, kMatrixProperties,
+                  PropertyCount(kMatrixProperties), &ParseMatrix44, &FormatMatrix44);
+    DescribeClass(s_Matrix33Type, s_Matrix33Name, TypeOf<SMatrix33>(), 36, 4, &g_Matrix33Operations, kMatrix33Properties,
+                  PropertyCount(kMatrix33Properties), &ParseMatrix33, &FormatMatrix33);
+    DescribeClass(s_Matrix43Type, s_Matrix43Name, TypeOf<SMatrix43>(), 48, 4, &g_Matrix43Operations, kMatrix43Properties,
+                  PropertyCount(kMatrix43Properties), &ParseMatrix43, &FormatMatrix43);
+    DescribeClass(s_Matrix44Type, s_Matrix44Name, TypeOf<SMatrix44>(), 64, 4, &g_Matrix44Operations, kMatrix44Properties,
+                  PropertyCount(kMatrix44Properties), &ParseMatrix44, &FormatMatrix44);
     // The identity of TypeID is the pointer form TypeOf<STypeID*>.
     Describe(s_TypeIDType, s_TypeIDName, TypeOf<TypeID>(), 8, 8, 0, &g_TypeIDOperations, &ParseTypeID, &FormatTypeID);
 

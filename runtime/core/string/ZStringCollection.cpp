@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/os/RecursiveMutex.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/memory/NamedSingletons.h"
 
@@ -12,16 +13,7 @@ bool BlockHoldsText(const SStringBlock* block, const char* characters, uint32_t 
     return block->m_nLengthPlusOne == length + 1 && std::memcmp(block->Characters(), characters, length) == 0;
 }
 
-class ZStripeGuard {
-public:
-    explicit ZStripeGuard(ZStripeLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
-    ~ZStripeGuard() { m_Lock.Unlock(); }
-    ZStripeGuard(const ZStripeGuard&) = delete;
-    ZStripeGuard& operator=(const ZStripeGuard&) = delete;
-
-private:
-    ZStripeLock& m_Lock;
-};
+using ZStripeGuard = platform::ScopedLock<ZStripeLock>;
 
 } // namespace
 
@@ -140,18 +132,7 @@ namespace string_detail {
 constinit std::atomic<ZStringCollection*> g_pCachedStringCollection{nullptr};
 
 ZStringCollection* LookUpStringCollection() {
-    ZStringCollection* collection;
-    {
-        // Held across find, create and register so that two first users cannot both create one.
-        platform::ScopedLock<platform::RecursiveMutex> guard(GetNamedSingletonLock());
-        collection = static_cast<ZStringCollection*>(FindNamedSingleton("okv_stringcollection"));
-        if (collection == nullptr) {
-            collection = ZStringCollection::Create();
-            RegisterNamedSingleton("okv_stringcollection", collection);
-        }
-    }
-    g_pCachedStringCollection.store(collection, std::memory_order_release);
-    return collection;
+    return FindOrCreateNamedSingleton("okv_stringcollection", g_pCachedStringCollection, &ZStringCollection::Create);
 }
 
 } // namespace string_detail

@@ -30,6 +30,20 @@ private:
 inline bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 
+// The text with every byte passed through map; the text itself when map changes no byte.
+template <typename Map>
+ZString MapBytes(const ZString& text, Map map) {
+    const char* characters = text.CStr();
+    const uint32_t length = text.Length();
+    uint32_t i = 0;
+    while (i < length && map(characters[i]) == characters[i]) ++i;
+    if (i == length) return text;
+    ZScratchText scratch(length);
+    std::memcpy(scratch.Data(), characters, i);
+    for (; i < length; ++i) scratch.Data()[i] = map(characters[i]);
+    return ZString::FromBytes(scratch.Data(), length);
+}
+
 ZString JoinTwo(const char* first, uint32_t firstLength, const char* second, uint32_t secondLength) {
     const size_t length = size_t(firstLength) + secondLength;
     ZScratchText scratch(length);
@@ -114,39 +128,15 @@ ZString& ZString::operator+=(const char* text) {
 ZString ZString::AppendChar(char c) const { return JoinTwo(m_pCharacters, Length(), &c, 1); }
 
 ZString ZString::ReplaceChar(char from, char to) const {
-    const uint32_t length = Length();
-    if (std::memchr(m_pCharacters, from, length) == nullptr) return *this;
-    ZScratchText scratch(length);
-    for (uint32_t i = 0; i < length; ++i) {
-        scratch.Data()[i] = m_pCharacters[i] == from ? to : m_pCharacters[i];
-    }
-    return FromBytes(scratch.Data(), length);
+    return MapBytes(*this, [from, to](char c) { return c == from ? to : c; });
 }
 
 ZString ZString::ToLower() const {
-    const uint32_t length = Length();
-    uint32_t i = 0;
-    while (i < length && !IsUpper(m_pCharacters[i])) ++i;
-    if (i == length) return *this;
-    ZScratchText scratch(length);
-    for (i = 0; i < length; ++i) {
-        const char c = m_pCharacters[i];
-        scratch.Data()[i] = IsUpper(c) ? char(c + ('a' - 'A')) : c;
-    }
-    return FromBytes(scratch.Data(), length);
+    return MapBytes(*this, [](char c) { return IsUpper(c) ? char(c + ('a' - 'A')) : c; });
 }
 
 ZString ZString::ToUpper() const {
-    const uint32_t length = Length();
-    uint32_t i = 0;
-    while (i < length && !IsLower(m_pCharacters[i])) ++i;
-    if (i == length) return *this;
-    ZScratchText scratch(length);
-    for (i = 0; i < length; ++i) {
-        const char c = m_pCharacters[i];
-        scratch.Data()[i] = IsLower(c) ? char(c - ('a' - 'A')) : c;
-    }
-    return FromBytes(scratch.Data(), length);
+    return MapBytes(*this, [](char c) { return IsLower(c) ? char(c - ('a' - 'A')) : c; });
 }
 
 ZString ZString::Prepend(const char* text) const {

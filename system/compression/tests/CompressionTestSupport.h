@@ -3,6 +3,7 @@
 // (and can be told to refuse), byte helpers, and zlib-made gzip data.
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "runtime/core/io/ZSharedBuffer.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/module/ReferenceCounting.h"
 #include "system/io/IOutputStream.h"
 
 namespace compression_test {
@@ -21,14 +23,8 @@ using Bytes = std::vector<uint8_t>;
 class ZRecordingOutputStream final : public IOutputStream {
 public:
     ZVariantRef GetTypedSelf() override { return ZVariantRef(TypeOf<ZRecordingOutputStream>(), this); }
-    int32_t AddRef() override { return ++m_nRefCount; }
-    int32_t Release() override {
-        if (--m_nRefCount == 0) {
-            DeleteObject(this);
-            return 0;
-        }
-        return m_nRefCount;
-    }
+    int32_t AddRef() override { return CountedAddRef(m_nRefCount); }
+    int32_t Release() override { return CountedRelease(this, m_nRefCount); }
     void* QueryInterface(TypeID type) override {
         return type == IOutputStream::StaticTypeID() ? static_cast<IOutputStream*>(this) : nullptr;
     }
@@ -54,7 +50,7 @@ public:
     int64_t Seek(int64_t, int32_t) override { return -1; }
     ZString GetErrorText() override { return m_bRefuse ? ZString::FromLiteral("disk full") : ZString(); }
 
-    int32_t m_nRefCount = 1;
+    std::atomic<int32_t> m_nRefCount{1};
     Bytes m_Bytes;
     int m_nWrites = 0;
     int64_t m_nLargestWrite = 0;

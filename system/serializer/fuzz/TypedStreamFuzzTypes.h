@@ -47,6 +47,12 @@ struct SFuzzRecord {
     TMap<ZString, ZString> m_Names;
     TMap<ZString, ZVariant> m_Values;
     ZDynamicObject m_Data;
+
+    // For the equality operation of TArray<SFuzzRecord>; compares the plain members only.
+    bool operator==(const SFuzzRecord& other) const {
+        return m_Base.m_nSeed == other.m_Base.m_nSeed && m_bFlag == other.m_bFlag && m_nSmall == other.m_nSmall &&
+               m_sTitle == other.m_sTitle && m_aItems == other.m_aItems && m_aNumbers == other.m_aNumbers;
+    }
 };
 
 inline const SEnumEntry s_aSmallEntries[] = {{"eFuzzSmallA", eFuzzSmallA}, {"eFuzzSmallB", eFuzzSmallB}};

@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
+#include <memory>
+
 #include "runtime/core/containers/TMap.h"
+#include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/math/SVector.h"
 #include "runtime/core/math/float4.h"
 #include "runtime/core/reflection/TypeOperations.h"
@@ -16,6 +20,7 @@
 #include "system/io/ZTextWriter.h"
 #include "system/serializer/ZJsonDeserializer.h"
 #include "system/serializer/ZJsonSerializer.h"
+#include "system/serializer/ZSerializerModule.h"
 
 // ---- types this test registers ------------------------------------------------------------------
 
@@ -105,6 +110,22 @@ TEST_F(JsonWriter, Scalars) {
     EXPECT_EQ(Json(1.5), "1.500000");
     EXPECT_EQ(Json(3.0), "3.000000");
     EXPECT_EQ(Json(0.25f), "0.250000");
+}
+
+TEST_F(JsonWriter, FloatTextIsPrintfFixed) {
+    const double doubles[] = {0.0, -0.0, 0.1, -2.5, 1e-7, 5e-7, 0.0000005, 123456789.123456789, 2.0 / 3.0,
+                              1e15, 9007199254740993.0, 1e300, std::numeric_limits<double>::denorm_min(),
+                              -std::numeric_limits<double>::max()};
+    for (const double d : doubles) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%f", d);
+        EXPECT_EQ(Json(d), expected);
+        const float f = float(d);
+        if (std::isfinite(f)) {
+            std::snprintf(expected, sizeof expected, "%f", double(f));
+            EXPECT_EQ(Json(f), expected);
+        }
+    }
 }
 
 TEST_F(JsonWriter, NonFiniteFloatsBecomeFixedValue) {
@@ -228,6 +249,28 @@ TEST_F(JsonWriter, ComponentArgumentsAndInterface) {
     ZJsonSerializer detached(SComponentArguments{0, nullptr});
     EXPECT_FALSE(detached.Serialize(int32_t(1)));
     EXPECT_FALSE(detached.GetErrorText().IsEmpty());
+}
+
+TEST_F(JsonWriter, ComponentMadeByName) {
+    auto manager = std::make_unique<ZModuleManager>();
+    ZSerializerModule module;
+    ASSERT_TRUE(module.Initialize());
+    ASSERT_TRUE(manager->RegisterModule(&module));
+    TArray<uint8_t> bytes;
+    ZMemoryOutputStream stream(&bytes);
+    ITextWriter* writer = ZTextWriter::Create(&stream);
+    const ZVariantRef arguments[] = {ZVariantRef(writer)};
+    auto* serializer = static_cast<ISerializer*>(
+        manager->FindComponent(ZString::FromLiteral("System.Serializer.JsonSerializer"), ISerializer::StaticTypeID(), 1,
+                               arguments));
+    ASSERT_NE(serializer, nullptr);
+    TArray<int32_t> numbers;
+    numbers.PushBack(4);
+    EXPECT_TRUE(serializer->Serialize(numbers));
+    EXPECT_EQ(serializer->Release(), 0);
+    writer->Release();
+    EXPECT_EQ(std::string(bytes.Begin(), bytes.End()), "[4]");
+    module.Shutdown();
 }
 
 TEST_F(JsonWriter, DeepValuesFailWithoutOverflow) {

@@ -504,6 +504,46 @@ TEST_F(TypedStream, CountsOfEmptyElementsAreBounded) {
     }
 }
 
+TEST_F(TypedStream, LongChainsOfClassReferencesDoNotExhaustTheStack) {
+    // A TypeID value describes a class whose properties form a chain of 200,000 classes, each
+    // holding the one described before it; then an array of the last one is read.
+    constexpr uint32_t kChain = 200000;
+    Bytes bytes = Concat({Header(), B({2}), T("TArray<ZVariant>"), B({3}), T("ZVariant"), W(2)});
+    bytes.push_back(3);
+    Text(bytes, "TypeID");
+    bytes.push_back(1);
+    Text(bytes, "STypedTestItem");
+    U32(bytes, 0);
+    U32(bytes, kChain + 1);
+    for (uint32_t i = 0; i <= kChain; ++i) {
+        U32(bytes, 100 + i); // property id
+        bytes.push_back(1);  // class C_i, unnamed, no bases, one property
+        if (i == 0) {
+            Text(bytes, "");
+        } else {
+            U32(bytes, 4); // the empty name
+        }
+        U32(bytes, 0);
+        U32(bytes, 1);
+        U32(bytes, 1);
+        if (i == 0) {
+            bytes.push_back(3);
+            Text(bytes, "int32"); // type index 5
+        } else {
+            bytes.push_back(0);
+            U32(bytes, i == 1 ? 4 : 4 + i); // C_0 is type 4, C_i (i > 0) is type 5 + i
+        }
+    }
+    bytes.push_back(2); // the second variant holds an array of the last class
+    Text(bytes, "TArray<SChain>");
+    bytes.push_back(0);
+    U32(bytes, 5 + kChain);
+    U32(bytes, 3);
+    const SReadResult read = Read(bytes);
+    EXPECT_TRUE(read.m_bError);
+    EXPECT_NE(read.m_Error.find("nested too deeply"), std::string::npos) << read.m_Error;
+}
+
 TEST_F(TypedStream, ContainerWithForeignElementTypeIsDropped) {
     // TArray<int32> claiming ZString elements: read as strings and dropped, never stored into
     // the int32 slots.

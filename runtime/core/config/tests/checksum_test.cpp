@@ -6,18 +6,9 @@
 #include "runtime/core/config/Crc32.h"
 #include "runtime/core/config/Md5.h"
 #include "runtime/core/config/Xtea.h"
+#include "runtime/core/memory/testing/HexText.h"
 
 namespace {
-
-std::string Hex(const uint8_t* bytes, size_t size) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < size; ++i) {
-        s += kDigits[bytes[i] >> 4];
-        s += kDigits[bytes[i] & 15];
-    }
-    return s;
-}
 
 TEST(Crc32, PublishedVectors) {
     struct Case { const char* text; uint32_t crc; };
@@ -61,7 +52,7 @@ TEST(Md5, Rfc1321TestSuite) {
     for (const Case& c : cases) {
         uint8_t digest[kMd5DigestSize];
         Md5(c.text.data(), c.text.size(), digest);
-        EXPECT_EQ(Hex(digest, sizeof digest), c.digest) << c.text.size() << " bytes";
+        EXPECT_EQ(HexText(digest, sizeof digest), c.digest) << c.text.size() << " bytes";
     }
 }
 
@@ -77,7 +68,7 @@ TEST(Md5, PiecewiseUpdatesGiveTheSameDigest) {
         Md5Update(&context, nullptr, 0);
         uint8_t digest[kMd5DigestSize];
         Md5Final(&context, digest);
-        EXPECT_EQ(Hex(digest, sizeof digest), "cabe45dcc9ae5b66ba86600cca6b8ba8") << piece;
+        EXPECT_EQ(HexText(digest, sizeof digest), "cabe45dcc9ae5b66ba86600cca6b8ba8") << piece;
     }
 }
 

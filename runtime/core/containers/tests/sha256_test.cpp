@@ -1,22 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "runtime/core/containers/SHA256.h"
+#include "runtime/core/memory/testing/HexText.h"
 
 namespace {
-
-std::string Hex(const uint8_t* digest) {
-    std::string text;
-    char part[3];
-    for (int i = 0; i < 32; ++i) {
-        std::snprintf(part, sizeof(part), "%02x", digest[i]);
-        text += part;
-    }
-    return text;
-}
 
 std::string HashOf(const std::string& message, size_t chunk) {
     SSHA256Context context;
@@ -27,7 +17,7 @@ std::string HashOf(const std::string& message, size_t chunk) {
     }
     uint8_t digest[32];
     SHA256Final(&context, digest);
-    return Hex(digest);
+    return HexText(digest, 32);
 }
 
 TEST(SHA256, StandardVectors) {
@@ -67,7 +57,7 @@ TEST(SHA256, OneTransformOfAPaddedBlock) {
     uint8_t digest[32];
     for (int i = 0; i < 8; ++i)
         for (int k = 0; k < 4; ++k) digest[4 * i + k] = uint8_t(context.m_aState[i] >> (24 - 8 * k));
-    EXPECT_EQ(Hex(digest), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(HexText(digest, 32), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(context.m_nBitCount, 0u); // the block function touches only the hash words
 }
 
@@ -88,7 +78,7 @@ TEST(SHA256, PaddingBoundary) {
         uint8_t digest[32];
         for (int i = 0; i < 8; ++i)
             for (int k = 0; k < 4; ++k) digest[4 * i + k] = uint8_t(context.m_aState[i] >> (24 - 8 * k));
-        EXPECT_EQ(Hex(digest), HashOf(message, 64)) << length;
+        EXPECT_EQ(HexText(digest, 32), HashOf(message, 64)) << length;
     }
 }
 

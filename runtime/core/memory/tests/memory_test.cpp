@@ -152,6 +152,9 @@ TEST(DeleteObject, FreesTheCompleteObjectSeenThroughASecondBase) {
 }
 
 TEST(SystemAllocator, OutOfMemoryStopsWithTheText) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator stops a huge request before ours can";
+#endif
     EXPECT_DEATH(GetSystemAllocator()->Allocate(size_t(1) << 62, &g_ZeroAllocationTag, 0),
                  "OUT OF MEMORY!\n trying to allocate 4611686018427387904 bytes");
 }

@@ -3,20 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/core/memory/testing/HexText.h"
 #include "runtime/core/reflection/Hashes.h"
 #include "runtime/core/reflection/SLocaleTag.h"
 
 namespace {
-
-std::string Hex(const uint8_t* bytes, size_t size) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < size; ++i) {
-        s += kDigits[bytes[i] >> 4];
-        s += kDigits[bytes[i] & 15];
-    }
-    return s;
-}
 
 std::string Bytes(int count) {
     std::string s;
@@ -59,7 +50,7 @@ TEST(HashMurmur3_128, KnownValues) {
     for (const Case& c : cases) {
         uint8_t out[16];
         HashMurmur3_128(c.bytes.data(), c.bytes.size(), c.seed, out);
-        EXPECT_EQ(Hex(out, 16), c.hash) << c.bytes.size() << " bytes";
+        EXPECT_EQ(HexText(out, 16), c.hash) << c.bytes.size() << " bytes";
     }
 }
 

@@ -1,0 +1,142 @@
+#include "application/ZApplicationEngineWin32.h"
+
+#include <strings.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "application/ConfigurationSources.h"
+#include "application/ExitCodes.h"
+#include "application/services/ApplicationOptions.h"
+#include "application/services/ProcessorRecords.h"
+#include "application/services/StoragePath.h"
+#include "platform/os/DebugOutput.h"
+#include "platform/os/Process.h"
+#include "platform/os/Thread.h"
+#include "runtime/core/memory/IAllocator.h"
+#include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/module/DebugPrintf.h"
+#include "runtime/core/string/ZStringFormat.h"
+#include "runtime/platformservices/StoreGlue.h"
+
+namespace {
+
+std::atomic<ZApplicationEngineWin32*> g_pEngineApplication{nullptr};
+
+// The store's log lines are dropped: they may carry account data.
+void IgnoreStoreLog(const char*, int32_t, const char*) {}
+
+} // namespace
+
+ZApplicationEngineWin32::ZApplicationEngineWin32(int32_t argc, char** argv, ZModuleManager* manager)
+    : ZWin32ApplicationBase(argc, argv, manager), m_Engine(this), m_Window(this, &m_Engine, &m_Services) {
+    g_pEngineApplication.store(this, std::memory_order_release);
+    RegisterCommandLineNames(kDevelopmentBuild);
+}
+
+ZApplicationEngineWin32::~ZApplicationEngineWin32() {
+    ZApplicationEngineWin32* self = this;
+    g_pEngineApplication.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+ZApplicationEngineWin32* ZApplicationEngineWin32::GetCurrent() {
+    return g_pEngineApplication.load(std::memory_order_acquire);
+}
+
+bool ZApplicationEngineWin32::Init(const ZString& defaultIniText) {
+    ZWin32ApplicationBase::Init(defaultIniText);
+    if (!IsConfigurationLoaded()) {
+        platform::DebugOutput(kConfigurationMissingMessage);
+        platform::TerminateProcess(kExitCodeFatal);
+    }
+    if (GetDefaultAllocator()->IsThreadSafe()) SetUpStorePlatform();
+    return true;
+}
+
+void ZApplicationEngineWin32::LoadProjectIniFiles(IIniFile* ini) { LoadProjectIniFilesInto(ini); }
+
+bool ZApplicationEngineWin32::SetUpStorePlatform() {
+    platform::SStoreInitializeOptions init;
+    init.m_nApiVersion = 3;
+    init.m_Allocator = GetStoreAllocationCallbacks();
+    init.m_pProductName = "VANTOR 3";
+    init.m_pProductVersion = "1.0.0";
+    if (platform::InitializeStore(init) != platform::EStoreResult::Success) return false;
+
+    SStoreCredentials credentials;
+    ReadStoreCredentials(credentials); // incomplete credentials: the platform works offline
+    SetStoreSandboxId(credentials.m_sSandboxId);
+    platform::SStorePlatformOptions options;
+    options.m_nApiVersion = 8;
+    options.m_pProductId = credentials.m_sProductId.CStr();
+    options.m_pSandboxId = GetStoreSandboxId().CStr();
+    options.m_pClientId = credentials.m_sClientId.CStr();
+    options.m_pClientSecret = credentials.m_sClientSecret.CStr();
+    options.m_pDeploymentId = credentials.m_sDeploymentId.CStr();
+    options.m_bIsServer = false;
+    options.m_nFlags = 0;
+    options.m_nTickBudgetMs = 0;
+    platform::StorePlatformHandle platform = platform::CreateStorePlatform(options);
+    SetStorePlatformHandle(platform);
+    if (platform == nullptr) return false;
+    if (platform::SetStoreLogCallback(&IgnoreStoreLog) == platform::EStoreResult::Success)
+        platform::SetStoreLogLevel(0x7FFFFFFF, 600);
+    return true;
+}
+
+bool ZApplicationEngineWin32::Initialize() {
+    // The store never decides whether the game starts: without a platform it runs offline.
+    if (!ZWin32ApplicationBase::Initialize()) return false;
+    for (int32_t i = 0; i < m_nArgc; ++i) {
+        if (m_pArgv[i] == nullptr || strcasecmp(m_pArgv[i], "+connect_lobby") != 0 || i + 1 >= m_nArgc) continue;
+        TArray<ZString> arguments;
+        arguments.PushBack("inviteHandleAccept"_zs);
+        arguments.PushBack(ZString::FormatArgs("handle={0}"_zs, ZString::FromCString(m_pArgv[i + 1])));
+        m_aLobbyRedirections.PushBack(arguments);
+    }
+    return true;
+}
+
+int32_t ZApplicationEngineWin32::Run(int32_t argc, char** argv) {
+    const int32_t result = m_Window.Run(argc, argv);
+    return m_Engine.DidBootFail() ? kExitCodeBootFailed : result;
+}
+
+void ZApplicationEngineWin32::Shutdown() {
+    if (platform::StorePlatformHandle platform = GetStorePlatformHandle()) {
+        platform::ReleaseStorePlatform(platform);
+        SetStorePlatformHandle(nullptr);
+    }
+    platform::ShutdownStore();
+    Exit(m_nExitCode);
+}
+
+void ZApplicationEngineWin32::Quit() { Exit(kExitCodeSuccess); }
+
+void ZApplicationEngineWin32::Exit(int32_t exitCode) {
+    ResetStoreState();
+    printf("vantor3: exiting with code %d\n", exitCode);
+    fflush(stdout);
+    platform::TerminateProcess(exitCode);
+}
+
+bool ZApplicationEngineWin32::ZEngine::Boot(const SRenderDestinationDesc& screen) {
+    const bool booted = ZEngineAppCommon::Boot(screen);
+    m_bBootFailed = !booted;
+    return booted;
+}
+
+void ZApplicationEngineWin32::ZServices::PrepareRun(int32_t argc, const char* const* argv) {
+    // The project path as the rest of the run uses it: "temporaryOnlineStorage:" resolved.
+    SetApplicationOption("PROJECT_PATH"_zs, ResolveStoragePath(GetApplicationOption("PROJECT_PATH"_zs)));
+    ReadStoreArguments(argc, argv);
+}
+
+void ZApplicationEngineWin32::ZServices::PlaceMainThread() {
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal); // best effort
+    ApplyCurrentThreadCpuSets(GetCpuSetMode(), GetApplicationOptionInt("DisableSMT"_zs, 0) != 0);
+}
+
+void ZApplicationEngineWin32::ZServices::TickStoreServices() {
+    if (platform::StorePlatformHandle platform = GetStorePlatformHandle()) platform::TickStorePlatform(platform);
+}

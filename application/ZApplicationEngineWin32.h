@@ -1,0 +1,101 @@
+#pragma once
+// The game program's application object: the one object that represents the running game. It
+// embeds the engine object and the main window with its main loop, loads the configuration
+// (ending the process when "thumbs.dat" is missing), sets up the online store, initialises the
+// modules, runs, and ends the process with the run's exit code.
+//
+// Exit codes (ExitCodes.h): 0 after a normal quit or a closed window; kExitCodeBootFailed when
+// the engine did not boot; kExitCodeFatal when "thumbs.dat" did not load or the modules could
+// not be initialised.
+//
+// The online store runs offline unless the deployment's credentials are in the settings store
+// (runtime/platformservices/StoreGlue.h); either way it never keeps the program from starting.
+#include <cstdint>
+
+#include "application/ZApplicationWindow.h"
+#include "application/ZMainWindowServices.h"
+#include "application/ZWin32ApplicationBase.h"
+#include "application/engine/ZEngineAppCommon.h"
+#include "platform/store/StorePlatform.h"
+#include "runtime/core/containers/TArray.h"
+
+// Whether this is a development build (VANTOR_DEVELOPMENT_BUILD=1): only those accept store
+// developer logins on the command line.
+#ifndef VANTOR_DEVELOPMENT_BUILD
+#define VANTOR_DEVELOPMENT_BUILD 0
+#endif
+inline constexpr bool kDevelopmentBuild = VANTOR_DEVELOPMENT_BUILD != 0;
+
+// The message written to the debug output when "thumbs.dat" does not load.
+inline constexpr const char* kConfigurationMissingMessage =
+    "Failed to load engine.ini (or thumbs.dat if ini files are disabled for the build).\n";
+
+class ZApplicationEngineWin32 final : public ZWin32ApplicationBase {
+public:
+    // Constructs the stub; makes this object the process's engine application; enters the names
+    // the command line may set (ConfigurationSources.h).
+    ZApplicationEngineWin32(int32_t argc, char** argv, ZModuleManager* manager = nullptr);
+    // Clears the process's engine application.
+    ~ZApplicationEngineWin32() override;
+
+    // Loads the configuration; when "thumbs.dat" did not load, writes kConfigurationMissingMessage
+    // to the debug output and ends the process with kExitCodeFatal. Then sets up the store
+    // platform. True.
+    bool Init(const ZString& defaultIniText) override;
+    // "project.ini" and "main.ini" (LoadProjectIniFilesInto).
+    void LoadProjectIniFiles(IIniFile* ini) override;
+    // The modules (the stub's Initialize), then the lobby invitations of the arguments.
+    bool Initialize() override;
+    // Releases the store platform and shuts the store down, then ends the process with the exit
+    // code Execute recorded (Exit). The modules are not shut down one by one.
+    void Shutdown() override;
+    // The window, the engine's boot, the main loop and the engine's teardown (ZApplicationWindow).
+    // 0, or kExitCodeBootFailed when the engine was asked to boot and did not.
+    int32_t Run(int32_t argc, char** argv) override;
+    // Ends the process with exit code 0 (Exit(0)).
+    void Quit() override;
+    // Forgets the store handles and sign-in strings, then ends the process with the code.
+    [[noreturn]] void Exit(int32_t exitCode);
+
+    // The store platform set-up of Init: the store initialised with the program's allocator,
+    // then a platform made with the deployment's credentials (offline without them), with its
+    // log lines dropped. False when the store gave no platform (the game then runs without one).
+    bool SetUpStorePlatform();
+
+    // Lobby invitations found by Initialize ("+connect_lobby <handle>"): each the argument list
+    // "inviteHandleAccept", "handle=<handle>" for the in-game redirection manager.
+    const TArray<TArray<ZString>>& GetLobbyRedirections() const { return m_aLobbyRedirections; }
+
+    ZEngineAppCommon& GetEngine() { return m_Engine; }
+    ZApplicationWindow& GetWindow() { return m_Window; }
+    ZMainWindowServices& GetWindowServices() { return m_Services; }
+
+    // The process's engine application, or null.
+    static ZApplicationEngineWin32* GetCurrent();
+
+private:
+    // The engine object; remembers whether a boot was asked for and failed.
+    class ZEngine final : public ZEngineAppCommon {
+    public:
+        using ZEngineAppCommon::ZEngineAppCommon;
+        bool Boot(const SRenderDestinationDesc& screen) override;
+        bool DidBootFail() const { return m_bBootFailed; }
+
+    private:
+        bool m_bBootFailed = false;
+    };
+
+    // What the main window asks of the application: the store's arguments and tick, the project
+    // path, and the main thread's placement.
+    class ZServices final : public ZMainWindowServices {
+    public:
+        void PrepareRun(int32_t argc, const char* const* argv) override;
+        void PlaceMainThread() override;
+        void TickStoreServices() override;
+    };
+
+    ZEngine m_Engine;
+    ZServices m_Services;
+    ZApplicationWindow m_Window;
+    TArray<TArray<ZString>> m_aLobbyRedirections;
+};

@@ -1,0 +1,8 @@
+#include "application/ZWin32ApplicationBase.h"
+
+#include "runtime/core/config/IIniFile.h"
+
+bool ZWin32ApplicationBase::IsNonInteractive() {
+    if (m_pIniFile != nullptr && m_pIniFile->GetValue("application"_zs, "NonInteractiveMode"_zs) == "true") return true;
+    return GetOptionBool("NonInteractiveMode"_zs);
+}

@@ -1,0 +1,140 @@
+#include "application/engine/ZEngineAppCommon.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "application/services/ApplicationOptions.h"
+#include "platform/os/Clock.h"
+
+// ---- SGameClock -----------------------------------------------------------------------------
+
+bool SGameClock::TryStep(int64_t now) {
+    if (m_nCounterFrequency <= 0) m_nCounterFrequency = platform::GetPerformanceFrequency();
+    if (m_nLastCounter == 0) m_nLastCounter = now;
+    const int64_t elapsed = std::clamp<int64_t>(now - m_nLastCounter, 0, m_nCounterFrequency / 10);
+    const int64_t delta = elapsed * kTicksPerSecond / m_nCounterFrequency;
+    if (delta <= kMinimumStepTicks) return false;
+
+    m_nPreviousRealTime = m_nRealTime;
+    m_nRealTime += delta;
+    m_nRealTimeDelta = delta;
+    m_nPreviousGameTime = m_nGameTime;
+    if (m_bPaused) {
+        m_nGameTimeDelta = 0;
+    } else {
+        const float scale = m_bMultipliersEnabled ? m_fTimeMultiplier * m_fSecondTimeMultiplier : 1.0f;
+        const int64_t step = (int64_t(double(scale) * 1048576.0) * delta) >> 20;
+        m_nGameTimeDelta = step;
+        m_nGameTime += step;
+    }
+    ++m_nFrameNumber;
+    m_nLastCounter = now;
+    return true;
+}
+
+void SGameClock::Step() {
+    while (!TryStep(platform::GetPerformanceCounter())) {
+    }
+}
+
+SFrameUpdateRecord SGameClock::GetUpdateRecord() const {
+    SFrameUpdateRecord record;
+    record.m_nGameTimeDelta = m_nGameTimeDelta;
+    record.m_nGameTime = m_nGameTime;
+    record.m_nPreviousGameTime = m_nPreviousGameTime;
+    record.m_nRealTimeDelta = m_nRealTimeDelta;
+    record.m_nRealTime = m_nRealTime;
+    record.m_nPreviousRealTime = m_nPreviousRealTime;
+    record.m_fTimeMultiplier = m_bMultipliersEnabled ? m_fTimeMultiplier : 1.0f;
+    return record;
+}
+
+// ---- ZEngineAppCommon -----------------------------------------------------------------------
+
+ZEngineAppCommon::ZEngineAppCommon(IApplication* application) : m_pApplication(application) {
+    m_Clock.m_nCounterFrequency = platform::GetPerformanceFrequency();
+}
+
+bool ZEngineAppCommon::Boot(const SRenderDestinationDesc& screen) {
+    m_Screen = screen;
+    m_bQuitWhenLoaded = GetApplicationOptionBool("QuitWhenLoaded"_zs, false);
+    // Game time stands still until the game loop starts playing and resumes it.
+    m_Clock.m_bPaused = true;
+    m_bBooted = true;
+    return true;
+}
+
+bool ZEngineAppCommon::Frame() {
+    if (IsQuitRequested()) return false;
+    RunFrame();
+    return true;
+}
+
+void ZEngineAppCommon::Teardown() { m_bBooted = false; }
+
+void ZEngineAppCommon::RunFrame() {
+    m_Clock.Step();
+    ApplyInputFocus();
+    ++m_nFrameCount;
+}
+
+bool ZEngineAppCommon::ApplyInputFocus() {
+    if (m_nTransitionState != kTransitionIdle) return false;
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_FocusLock);
+    SInputFocusFlags& flags = m_InputFocus;
+    const bool active = flags.m_bActive;
+    const bool visible = !flags.m_bMinimised && !flags.m_bSessionLocked;
+    const bool changed = active != flags.m_bAppliedActive || visible != flags.m_bAppliedVisible;
+    flags.m_bAppliedActive = active;
+    flags.m_bAppliedVisible = visible;
+    const bool lostActivation = flags.m_bActivationChanged && !active;
+    flags.m_bActivationChanged = false;
+    return lostActivation || changed;
+}
+
+void ZEngineAppCommon::SetWindowActive(bool active) {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_FocusLock);
+    m_InputFocus.m_bActivationChanged = active != m_InputFocus.m_bActive;
+    m_InputFocus.m_bActive = active;
+}
+
+void ZEngineAppCommon::SetWindowMinimised(bool minimised) {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_FocusLock);
+    m_InputFocus.m_bMinimised = minimised;
+}
+
+void ZEngineAppCommon::SetSessionLocked(bool locked) {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_FocusLock);
+    m_InputFocus.m_bSessionLocked = locked;
+}
+
+SInputFocusFlags ZEngineAppCommon::GetInputFocus() const {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_FocusLock);
+    return m_InputFocus;
+}
+
+ZString ZEngineAppCommon::GetStartSceneName() {
+    if (GetApplicationOptionBool("START_BENCHMARK"_zs, false))
+        return GetBenchmarkScenes(GetApplicationOptionInt("BENCHMARK_SCENE_INDEX"_zs, 0));
+    return GetApplicationOption("SCENE_FILE"_zs);
+}
+
+ZString ZEngineAppCommon::GetBenchmarkScenes(int32_t index, int32_t simulationQuality) {
+    ZString first;
+    ZString second;
+    switch (index) {
+    case 1:
+        first = GetApplicationOption("BENCHMARK_SCENE_01"_zs);
+        if (simulationQuality == 1) second = GetApplicationOption("BENCHMARK_SCENE_01_SIMQUALITY_01"_zs);
+        break;
+    case 2:
+        first = GetApplicationOption("BENCHMARK_SCENE_02"_zs);
+        if (simulationQuality == 1) second = GetApplicationOption("BENCHMARK_SCENE_02_SIMQUALITY_01"_zs);
+        break;
+    case 3: first = GetApplicationOption("BENCHMARK_SCENE_03"_zs); break;
+    default: return ZString();
+    }
+    if (first.IsEmpty()) return ZString();
+    if (second.IsEmpty()) return first;
+    return first + ","_zs + second;
+}
