@@ -8,6 +8,8 @@
 #include "application/DefaultIniText.h"
 #include "application/ExitCodes.h"
 #include "application/ZApplicationEngineWin32.h"
+#include "application/crash/CrashMetrics.h"
+#include "application/engine/ApplicationModules.h"
 #include "application/services/ProcessorRecords.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Process.h"
@@ -194,9 +196,10 @@ int ApplicationMain(int argc, char** argv) {
     printf("vantor3: configuration loaded (scene \"%s\")\n", application.GetOption("SCENE_FILE"_zs).CStr());
 
     ApplyNumaAffinity();
-    // SEAM-PENDING: RegisterApplicationModules();
+    RegisterApplicationModules();
     printf("vantor3: %d module(s) registered\n", GetModuleManager()->GetModuleCount());
-    // SEAM-PENDING: install the crash handler
+    // Faults from here on are written to the crash metrics file.
+    if (!InstallCrashReporter(application)) fprintf(stderr, "vantor3: the crash reporter could not be installed\n");
 
     const int32_t exitCode = application.Execute();
     // Execute of the game program ends the process itself; should it come back, end it here.

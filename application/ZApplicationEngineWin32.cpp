@@ -7,10 +7,12 @@
 
 #include "application/ConfigurationSources.h"
 #include "application/ExitCodes.h"
+#include "application/crash/CrashMetrics.h"
 #include "application/services/ApplicationOptions.h"
 #include "application/services/ProcessorRecords.h"
 #include "application/services/StoragePath.h"
 #include "platform/os/DebugOutput.h"
+#include "runtime/core/jobs/JobQueue.h"
 #include "platform/os/Process.h"
 #include "platform/os/Thread.h"
 #include "runtime/core/memory/IAllocator.h"
@@ -95,6 +97,12 @@ bool ZApplicationEngineWin32::Initialize() {
         m_aLobbyRedirections.PushBack(arguments);
     }
     return true;
+}
+
+void ZApplicationEngineWin32::OnModulesInitialized() {
+    printf("vantor3: %d module(s) initialised; job queue running with %d worker(s)\n",
+           m_pModuleManager->GetModuleCount(), JqGetNumWorkers());
+    CollectPreviousCrashReport();
 }
 
 int32_t ZApplicationEngineWin32::Run(int32_t argc, char** argv) {

@@ -46,6 +46,9 @@ public:
     void LoadProjectIniFiles(IIniFile* ini) override;
     // The modules (the stub's Initialize), then the lobby invitations of the arguments.
     bool Initialize() override;
+    // Once every module is initialised: collects an earlier run's crash report for the online
+    // core.
+    void OnModulesInitialized() override;
     // Releases the store platform and shuts the store down, then ends the process with the exit
     // code Execute recorded (Exit). The modules are not shut down one by one.
     void Shutdown() override;

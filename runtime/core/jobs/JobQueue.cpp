@@ -2,12 +2,13 @@
 // cancelling. The worker threads, start-up, shutdown and fibers are in JqWorkers.cpp and
 // JqFibers.cpp.
 //
-// What the queue's lock guards: the ready list's links (appending, unlinking, dropping jobs whose
-// invocations are all claimed) and cancelling. Taking a record is a compare-and-swap of its
-// handle; claiming an invocation is a compare-and-swap of the record's count-and-started word;
-// finishing one and completing a job are atomic counts. So the threads that run jobs touch the
-// lock only to look past the first jobs of the ready list, and adding a job holds it for the
-// append alone.
+// Nothing on the paths of adding, taking and finishing a job takes a lock or writes a line that
+// every thread writes: a record is taken from a bit map of free records, starting where the
+// adding thread took its last one; the job goes to the adding thread's own deque (see
+// JqInternal.h); an invocation is claimed by a compare-and-swap on the record; finishing is an
+// atomic count of the job's open work, and a parent's count is touched once per batch of
+// children (child credits). The queue's lock guards only its shared ready list, which threads
+// without a context and full deques use.
 #include "runtime/core/jobs/JobQueue.h"
 
 #include <new>
@@ -32,31 +33,279 @@ SJqQueues* CreateQueues() {
     SJqQueues* all = new (s_storage) SJqQueues();
     for (int32_t i = 0; i < kJqQueueCount; ++i) {
         SJqQueue& q = all->m_aQueues[i];
-        q.m_nFreeCount.store(kJqJobsPerQueue - 1, std::memory_order_relaxed);
         q.m_nReadyList.store(0, std::memory_order_relaxed);
+        for (std::atomic<uint64_t>& word : q.m_aActive) word.store(0, std::memory_order_relaxed);
         q.m_nSleepers.store(0, std::memory_order_relaxed);
-        q.m_nNextCounter.store(1, std::memory_order_relaxed);
         q.m_nQueueBits = uint64_t(i) << kQueueShift;
         q.m_nQueueMask = uint64_t(1) << i;
         q.m_bWorkersOnly = 0;
         q.m_nNumGroups = 0;
+        // Every record is free except slot 0, which stands for no record.
+        for (int32_t w = 0; w < kFreeWords; ++w)
+            q.m_aFree[w].m_nBits.store(w == 0 ? ~uint64_t(1) : ~uint64_t(0), std::memory_order_relaxed);
     }
     return all;
 }
 
+// Zero-initialised in static storage: the deques' pages are only backed once a thread uses them.
+constinit SJqContext g_aContexts[kMaxContexts];
+
 constinit thread_local SJqThreadState t_state{};
 
-constexpr int32_t kLockFreeSteps = 8;      // ready-list entries looked at without the lock
-constexpr int32_t kAncestorSteps = 64;     // parent links followed to find the waited job
-constexpr int32_t kSubtreeSteps = 128;     // ready-list entries searched for descendants (workers running)
+constexpr int32_t kAncestorSteps = 64;   // parent links followed to find the waited job
+constexpr int32_t kSubtreeSteps = 128;   // shared-list entries searched for descendants (quick look)
+constexpr int32_t kDequeScanSteps = 16;  // own-deque entries searched for descendants (quick look)
+constexpr int32_t kContextRetryAdds = 1024;
 
-// ---- Ready list (queue lock held) ---------------------------------------------------------------
+// ---- Contexts -----------------------------------------------------------------------------------
+
+inline std::atomic<uint64_t>& ActiveWord(SJqQueue& q, int32_t context) { return q.m_aActive[context >> 6]; }
+inline uint64_t ActiveBit(int32_t context) { return uint64_t(1) << (context & 63); }
+
+bool DequeMaybeEmpty(const SJqDeque& d) {
+    return d.m_nTop.load(std::memory_order_seq_cst) >= d.m_nBottom.load(std::memory_order_seq_cst);
+}
+
+void ReleaseContext(SJqThreadState& ts) {
+    if (ts.m_pContext == nullptr) return;
+    SJqContext* context = ts.m_pContext;
+    // Bits of deques that are empty now go (only the owner clears them); deques with entries keep
+    // theirs.
+    SJqQueue* queues = GetQueues();
+    for (int32_t q = 0; q < kJqQueueCount; ++q)
+        if (DequeMaybeEmpty(context->m_aDeques[q]))
+            ActiveWord(queues[q], ts.m_nContext).fetch_and(~ActiveBit(ts.m_nContext), std::memory_order_relaxed);
+    ts.m_pContext = nullptr;
+    ts.m_nContext = 0;
+    // Entries left in its deques stay where thieves find them; the next owner carries on.
+    context->m_nOwned.store(0, std::memory_order_release);
+}
+
+// Gives a thread's context back when the thread ends.
+struct SJqThreadExit {
+    bool m_bArmed = false;
+    ~SJqThreadExit() {
+        if (m_bArmed) ReleaseContext(t_state);
+    }
+};
+thread_local SJqThreadExit t_exit;
+
+bool TryOwnContext(SJqThreadState& ts, int32_t index) {
+    SJqContext& context = g_aContexts[index];
+    if (context.m_nOwned.load(std::memory_order_relaxed) != 0 ||
+        context.m_nOwned.exchange(1, std::memory_order_acquire) != 0)
+        return false;
+    ts.m_pContext = &context;
+    ts.m_nContext = index;
+    // Threads start looking for free records at different places of the pools.
+    for (int32_t q = 0; q < kJqQueueCount; ++q)
+        ts.m_aNextSlot[q] = static_cast<uint16_t>((uint32_t(index) * 331u + 1u) & kSlotMask);
+    return true;
+}
+
+// The calling thread's context: its own, or one taken now; null when none is free (the thread
+// then uses the shared ready lists and tries again later).
+SJqContext* ContextForAdding(SJqThreadState& ts) {
+    if (ts.m_pContext != nullptr) return ts.m_pContext;
+    if (ts.m_nContextRetry > 0) {
+        --ts.m_nContextRetry;
+        return nullptr;
+    }
+    for (int32_t i = kFirstThreadContext; i < kMaxContexts; ++i) {
+        if (TryOwnContext(ts, i)) {
+            t_exit.m_bArmed = true;
+            return ts.m_pContext;
+        }
+    }
+    ts.m_nContextRetry = kContextRetryAdds;
+    return nullptr;
+}
+
+// ---- Deques -------------------------------------------------------------------------------------
+
+// Owner: appends a slot; false when the deque is full.
+bool DequePush(SJqDeque& d, uint16_t slot) {
+    const int64_t b = d.m_nOwnBottom;
+    // The top only grows: the owner reads it (a line every thief writes) only when the value it
+    // saw last says the deque is full.
+    if (b - d.m_nTopSeen >= kDequeCapacity) {
+        d.m_nTopSeen = d.m_nTop.load(std::memory_order_acquire);
+        if (b - d.m_nTopSeen >= kDequeCapacity) return false;
+    }
+    d.m_aSlots[b & (kDequeCapacity - 1)].store(slot, std::memory_order_relaxed);
+    d.m_nBottom.store(b + 1, std::memory_order_release);
+    d.m_nOwnBottom = b + 1;
+    return true;
+}
+
+// Owner: removes the bottom entry (which the caller has looked at); false when a thief took it.
+bool DequeRemoveBottom(SJqDeque& d) {
+    const int64_t b = d.m_nOwnBottom - 1;
+    d.m_nBottom.store(b, std::memory_order_seq_cst);
+    int64_t t = d.m_nTop.load(std::memory_order_seq_cst);
+    d.m_nTopSeen = t;
+    if (t < b) {
+        d.m_nOwnBottom = b;
+        return true;
+    }
+    // The last entry: the owner races the thieves for it on the top index.
+    const bool won = t == b && d.m_nTop.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst,
+                                                                std::memory_order_relaxed);
+    d.m_nBottom.store(b + 1, std::memory_order_relaxed);
+    return won;
+}
+
+// ---- Claiming -----------------------------------------------------------------------------------
+
+// Claims the next invocation of the job the record holds, if it has one left: the invocation
+// index, or -1.
+int32_t ClaimInvocation(SJqJob& job) {
+    uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
+    while (StartedOf(word) < CountOf(word)) {
+        if (job.m_nCountAndStarted.compare_exchange_weak(word, word + kOneStarted, std::memory_order_acq_rel,
+                                                         std::memory_order_acquire))
+            return StartedOf(word);
+    }
+    return -1;
+}
+
+bool FullyClaimed(const SJqJob& job) {
+    return UnclaimedOf(job.m_nCountAndStarted.load(std::memory_order_acquire)) <= 0;
+}
+
+void SetOut(SJqReadyJob& out, uint8_t queue, uint16_t slot, int32_t invocation, const SJqJob& job) {
+    out = {queue, slot, invocation, job.m_nHandle.load(std::memory_order_acquire)};
+}
+
+// Whether the record at slot is the root or one of its descendants, by its parent links.
+bool IsInSubtree(const SJqQueue& q, uint16_t slot, uint16_t root) {
+    for (int32_t step = 0; step < kAncestorSteps && slot != 0; ++step) {
+        if (slot == root) return true;
+        slot = q.m_aJobs[slot].m_nParent.load(std::memory_order_relaxed);
+    }
+    return false;
+}
+
+// Owner: claims an invocation of the job at the bottom of its deque, dropping entries whose jobs
+// are fully claimed on the way. With a root, only a job of the root's subtree is taken (the walk
+// stops at the first other one). A job with more invocations left stays in the deque for
+// others to share.
+bool PopOwn(SJqQueue& q, uint8_t index, SJqDeque& d, uint16_t root, SJqReadyJob& out) {
+    for (;;) {
+        const int64_t b = d.m_nOwnBottom;
+        if (b <= d.m_nTop.load(std::memory_order_acquire)) {
+            // Empty, and only this thread adds to it: its bit may go until the next push.
+            const int32_t self = t_state.m_nContext;
+            std::atomic<uint64_t>& word = ActiveWord(q, self);
+            if ((word.load(std::memory_order_relaxed) & ActiveBit(self)) != 0)
+                word.fetch_and(~ActiveBit(self), std::memory_order_relaxed);
+            return false;
+        }
+        const uint16_t slot = d.m_aSlots[(b - 1) & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+        SJqJob& job = q.m_aJobs[slot];
+        const int32_t unclaimed = UnclaimedOf(job.m_nCountAndStarted.load(std::memory_order_acquire));
+        if (unclaimed <= 0) {
+            DequeRemoveBottom(d);
+            continue;
+        }
+        if (root != 0 && !IsInSubtree(q, slot, root)) return false;
+        if (unclaimed == 1 && !DequeRemoveBottom(d)) continue; // a thief took the entry
+        const int32_t invocation = ClaimInvocation(job);
+        if (invocation < 0) continue;
+        if (unclaimed > 1 && FullyClaimed(job)) DequeRemoveBottom(d);
+        SetOut(out, index, slot, invocation, job);
+        return true;
+    }
+}
+
+enum class ESteal { kTaken, kEmpty, kOther }; // kOther: not taken, entries may be left
+
+// Thief: claims an invocation of the job at the top of another context's deque, dropping
+// entries whose jobs are fully claimed on the way. With a root, only a job of the root's
+// subtree is taken (kOther when the top entry is another job).
+ESteal StealTop(SJqQueue& q, uint8_t index, SJqDeque& d, uint16_t root, SJqReadyJob& out) {
+    for (;;) {
+        int64_t t = d.m_nTop.load(std::memory_order_seq_cst);
+        const int64_t b = d.m_nBottom.load(std::memory_order_seq_cst);
+        if (t >= b) return ESteal::kEmpty;
+        const uint16_t slot = d.m_aSlots[t & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+        SJqJob& job = q.m_aJobs[slot];
+        const int32_t unclaimed = UnclaimedOf(job.m_nCountAndStarted.load(std::memory_order_acquire));
+        if (unclaimed <= 0) {
+            d.m_nTop.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed);
+            continue;
+        }
+        if (root != 0 && !IsInSubtree(q, slot, root)) return ESteal::kOther;
+        // Another thread took the entry: leave this deque to it for now rather than fight over
+        // its top (each try moves the line that its owner pushes on).
+        if (unclaimed == 1 &&
+            !d.m_nTop.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed))
+            return ESteal::kOther;
+        const int32_t invocation = ClaimInvocation(job);
+        if (invocation < 0) continue;
+        if (unclaimed > 1 && FullyClaimed(job))
+            d.m_nTop.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed);
+        SetOut(out, index, slot, invocation, job);
+        return ESteal::kTaken;
+    }
+}
+
+// Claims an invocation of a job of the root's subtree anywhere in the deque's entries, without
+// removing the entry (it is dropped later by whoever finds it fully claimed). Entries may change
+// under the walk; any claim made is still a valid one.
+bool ScanDeque(SJqQueue& q, uint8_t index, SJqDeque& d, uint16_t root, int32_t limit, bool fromBottom,
+               SJqReadyJob& out) {
+    const int64_t t = d.m_nTop.load(std::memory_order_acquire);
+    const int64_t b = d.m_nBottom.load(std::memory_order_acquire);
+    int64_t n = b - t;
+    if (n <= 0) return false;
+    if (n > kDequeCapacity) n = kDequeCapacity;
+    if (n > limit) n = limit;
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t at = fromBottom ? b - 1 - i : t + i;
+        const uint16_t slot = d.m_aSlots[at & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+        if (slot == 0) continue;
+        SJqJob& job = q.m_aJobs[slot];
+        if (FullyClaimed(job) || !IsInSubtree(q, slot, root)) continue;
+        const int32_t invocation = ClaimInvocation(job);
+        if (invocation >= 0) {
+            SetOut(out, index, slot, invocation, job);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Visits the contexts whose bit is set in the queue's mask, starting after `self` so that thieves
+// spread over the deques, until the visitor returns true. Only a deque's owner sets and clears
+// its bit (set after a push, cleared when it finds its deque empty), so a bit is never clear
+// while the deque has entries; a set bit may belong to a deque that thieves have emptied.
+template <typename Visit>
+bool ForActiveContexts(SJqQueue& q, int32_t self, Visit&& visit) {
+    const int32_t start = self + 1;
+    for (int32_t k = 0; k <= kActiveWords; ++k) {
+        const int32_t w = ((start >> 6) + k) % kActiveWords;
+        uint64_t bits = q.m_aActive[w].load(std::memory_order_seq_cst);
+        if (self >= 0 && w == (self >> 6)) bits &= ~ActiveBit(self);
+        // The starting word in two parts: the bits from `start` on first, the ones before it last.
+        if (k == 0) bits &= ~uint64_t(0) << (start & 63);
+        else if (k == kActiveWords) bits &= ~(~uint64_t(0) << (start & 63));
+        for (; bits != 0; bits &= bits - 1) {
+            const int32_t context = w * 64 + __builtin_ctzll(bits);
+            if (visit(g_aContexts[context])) return true;
+        }
+    }
+    return false;
+}
+
+// ---- Shared ready list (queue lock held) --------------------------------------------------------
 
 inline uint16_t HeadOf(uint32_t list) { return static_cast<uint16_t>(list & 0xFFFFu); }
 inline uint16_t TailOf(uint32_t list) { return static_cast<uint16_t>(list >> 16); }
 
 bool InReadyList(const SJqQueue& q, uint16_t slot) {
-    return q.m_aJobs[slot].m_nReadyPrev.load(std::memory_order_relaxed) != 0 || HeadOf(q.m_nReadyList.load(std::memory_order_relaxed)) == slot;
+    return q.m_aJobs[slot].m_nReadyPrev.load(std::memory_order_relaxed) != 0 ||
+           HeadOf(q.m_nReadyList.load(std::memory_order_relaxed)) == slot;
 }
 
 void ReadyAppend(SJqQueue& q, uint16_t slot) {
@@ -89,26 +338,16 @@ void ReadyUnlink(SJqQueue& q, uint16_t slot) {
     q.m_nReadyList.store(uint32_t(head) | (uint32_t(tail) << 16), std::memory_order_release);
 }
 
-// ---- Claiming -----------------------------------------------------------------------------------
-
-// Claims the next invocation of the job the record holds, if it has one left: the invocation
-// index, or -1.
-int32_t ClaimInvocation(SJqJob& job) {
-    uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
-    while (StartedOf(word) < CountOf(word)) {
-        if (job.m_nCountAndStarted.compare_exchange_weak(word, word + kOneStarted, std::memory_order_acq_rel,
-                                                         std::memory_order_acquire))
-            return StartedOf(word);
+// Drops fully claimed jobs from the front of the shared list (queue lock held).
+void PruneReadyHead(SJqQueue& q) {
+    for (;;) {
+        const uint16_t head = HeadOf(q.m_nReadyList.load(std::memory_order_relaxed));
+        if (head == 0 || !FullyClaimed(q.m_aJobs[head])) return;
+        ReadyUnlink(q, head);
     }
-    return -1;
 }
 
-bool FullyClaimed(const SJqJob& job) {
-    const uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
-    return StartedOf(word) >= CountOf(word);
-}
-
-// Takes the queue's lock while its ready list has jobs; false (lock not taken) once it is empty.
+// Takes the queue's lock while its shared list has jobs; false (lock not taken) once it is empty.
 bool LockWhileReady(SJqQueue& q) {
     for (uint32_t spins = 0; !q.m_Lock.TryLock(); ++spins) {
         if (HeadOf(q.m_nReadyList.load(std::memory_order_acquire)) == 0) return false;
@@ -121,52 +360,101 @@ bool LockWhileReady(SJqQueue& q) {
     return true;
 }
 
-// ---- Records (no lock) --------------------------------------------------------------------------
+// Claims from the first job of the shared list (queue lock held).
+bool TakeFromSharedLocked(SJqQueue& q, uint8_t index, SJqReadyJob& out) {
+    PruneReadyHead(q);
+    const uint16_t first = HeadOf(q.m_nReadyList.load(std::memory_order_relaxed));
+    if (first == 0) return false;
+    SJqJob& job = q.m_aJobs[first];
+    const int32_t invocation = ClaimInvocation(job);
+    if (invocation < 0) return false;
+    if (FullyClaimed(job)) ReadyUnlink(q, first);
+    SetOut(out, index, first, invocation, job);
+    return true;
+}
 
-// Takes a free record and returns its new handle: one of the free records is reserved first
-// (while there is none, the thread runs other jobs until one is freed), then the search runs
-// from the queue's next counter, each counter once, until a record whose handle equals its done
-// handle is taken over by a compare-and-swap of its handle. Counters only grow, so each new
-// handle of a slot is larger than the one before.
-uint64_t TakeRecord(SJqQueue& q) {
-    int32_t free = q.m_nFreeCount.load(std::memory_order_acquire);
-    for (;;) {
-        if (free == 0) {
-            if (!HelpOnce(true)) platform::YieldThread();
-            free = q.m_nFreeCount.load(std::memory_order_acquire);
-            continue;
-        }
-        if (q.m_nFreeCount.compare_exchange_weak(free, free - 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            break;
-    }
-    for (;;) {
-        const uint64_t counter = q.m_nNextCounter.fetch_add(1, std::memory_order_relaxed) & kCounterMask;
-        const uint16_t slot = SlotOf(counter);
-        if (slot == 0) continue;
+bool TakeFromShared(SJqQueue& q, uint8_t index, SJqReadyJob& out) {
+    if (HeadOf(q.m_nReadyList.load(std::memory_order_acquire)) == 0) return false;
+    if (!LockWhileReady(q)) return false;
+    const bool taken = TakeFromSharedLocked(q, index, out);
+    q.m_Lock.Unlock();
+    return taken;
+}
+
+// Claims an unstarted invocation of a job of the root's subtree in the shared list, walked back
+// from its tail (newest first) without the lock. A link that changes under the walk can only
+// lead to another job's invocation, which is a valid claim as well, or end the walk early.
+bool ScanShared(SJqQueue& q, uint8_t index, uint16_t root, int32_t steps, SJqReadyJob& out) {
+    uint16_t slot = TailOf(q.m_nReadyList.load(std::memory_order_acquire));
+    for (int32_t step = 0; step < steps && slot != 0; ++step) {
         SJqJob& job = q.m_aJobs[slot];
-        uint64_t current = job.m_nHandle.load(std::memory_order_relaxed);
-        if (current != job.m_nDoneHandle.load(std::memory_order_acquire)) continue;
-        const uint64_t handle = counter | q.m_nQueueBits;
-        if (job.m_nHandle.compare_exchange_strong(current, handle, std::memory_order_acq_rel, std::memory_order_relaxed))
-            return handle;
+        if (!FullyClaimed(job) && IsInSubtree(q, slot, root)) {
+            const int32_t invocation = ClaimInvocation(job);
+            if (invocation >= 0) {
+                SetOut(out, index, slot, invocation, job);
+                return true;
+            }
+        }
+        slot = job.m_nReadyPrev.load(std::memory_order_relaxed);
+    }
+    return false;
+}
+
+// ---- Records ------------------------------------------------------------------------------------
+
+// Takes a free record from the queue's bit map of free records, looking from where this thread
+// took its last one: each thread goes round the pool in turn, so threads adding at once mostly
+// look at different words, and a record is reused as late as possible. While there is none, the
+// thread runs other jobs until one is freed. The new handle is the slot's last handle one
+// generation on, so each handle of a slot is larger than the one before and a handle of a
+// completed job keeps reading as finished.
+uint64_t TakeRecord(SJqQueue& q, uint8_t index) {
+    SJqThreadState& ts = t_state;
+    for (;;) {
+        const uint32_t from = ts.m_aNextSlot[index];
+        // The starting word twice: first its slots from `from` on, at the end the ones before.
+        for (int32_t k = 0; k <= kFreeWords; ++k) {
+            const int32_t w = int32_t(((from >> 6) + uint32_t(k)) % kFreeWords);
+            const uint64_t part = k == 0 ? ~uint64_t(0) << (from & 63)
+                                         : (k == kFreeWords ? ~(~uint64_t(0) << (from & 63)) : ~uint64_t(0));
+            std::atomic<uint64_t>& word = q.m_aFree[w].m_nBits;
+            uint64_t bits = word.load(std::memory_order_relaxed) & part;
+            while (bits != 0) {
+                const uint64_t bit = bits & (~bits + 1);
+                const uint64_t before = word.fetch_and(~bit, std::memory_order_acquire);
+                if ((before & bit) != 0) {
+                    const uint32_t slot = uint32_t(w) * 64 + uint32_t(__builtin_ctzll(bit));
+                    ts.m_aNextSlot[index] = static_cast<uint16_t>((slot + 1) & kSlotMask);
+                    // The record this thread most likely takes next was completed by another
+                    // thread: start moving it here now, while this one is filled.
+                    const char* next = reinterpret_cast<const char*>(&q.m_aJobs[(slot + 1) & kSlotMask]);
+                    __builtin_prefetch(next, 1);
+                    __builtin_prefetch(next + 64, 1);
+                    SJqJob& job = q.m_aJobs[slot];
+                    const uint64_t done = job.m_nDoneHandle.load(std::memory_order_relaxed) & kCounterMask;
+                    const uint64_t counter = ((((done >> kSlotBits) + 1) << kSlotBits) | slot) & kCounterMask;
+                    const uint64_t handle = counter | q.m_nQueueBits;
+                    job.m_nHandle.store(handle, std::memory_order_release);
+                    return handle;
+                }
+                bits = before & ~bit & part;
+            }
+        }
+        // The pool is full.
+        if (!HelpOnce(true)) platform::YieldThread();
     }
 }
 
-// Fills a taken record, except its ready-list links and its count-and-started word, and counts
-// it as an open child of its parent (same queue). The record may still be listed in the ready
-// list from its last use: its links are only changed under the lock.
+// Fills a taken record except its count-and-started word. The record may still be listed in the
+// shared ready list from its last use: its links are only changed under the lock.
 void FillRecord(SJqQueue& q, uint64_t handle, uint16_t parentSlot, const JqCallableBase* callable, int32_t total,
                 int32_t flags, int32_t count) {
     SJqJob& job = q.m_aJobs[SlotOf(handle)];
     job.m_nTotal = total;
     job.m_nFlags = flags;
-    job.m_nFinished.store(0, std::memory_order_relaxed);
-    job.m_nOpen.store(count, std::memory_order_relaxed);
+    job.m_nOpen.store(uint64_t(uint32_t(count)) << 32, std::memory_order_relaxed);
     if (callable != nullptr) memcpy(job.m_aCallable, static_cast<const void*>(callable), kJqCallableSize);
     job.m_nParent.store(parentSlot, std::memory_order_relaxed);
-    // The parent is open (its invocation or group is running on this thread), so it cannot
-    // complete under the new child.
-    if (parentSlot != 0) q.m_aJobs[parentSlot].m_nOpen.fetch_add(1, std::memory_order_relaxed);
 }
 
 // Makes the job claimable: with release, so that a claim that reads the word sees the record
@@ -174,6 +462,17 @@ void FillRecord(SJqQueue& q, uint64_t handle, uint16_t parentSlot, const JqCalla
 void Publish(SJqJob& job, int32_t count, int32_t started) {
     job.m_nCountAndStarted.store(uint64_t(uint32_t(count)) | (uint64_t(uint32_t(started)) << 32),
                                  std::memory_order_release);
+}
+
+// Counts the new child in the parent's open work: from the credits of the thread's top stack
+// entry (the parent's invocation or group, which is open, so the parent cannot complete under
+// the new child), reserving a new batch when they are used up.
+void CountChild(SJqQueue& q, SJqStackEntry& parentEntry) {
+    if (parentEntry.m_nCredits == 0) {
+        q.m_aJobs[SlotOf(parentEntry.m_nHandle)].m_nOpen.fetch_add(kChildCredits, std::memory_order_relaxed);
+        parentEntry.m_nCredits = kChildCredits;
+    }
+    --parentEntry.m_nCredits;
 }
 
 // ---- Completion (no lock) -----------------------------------------------------------------------
@@ -191,28 +490,24 @@ void WakeSleepers(SJqQueue& q) {
 
 // Counts `amount` of the job's open work as done; the thread that brings it to 0 completes the
 // job and then counts its parent down by one, and so on up.
-void CloseWork(SJqQueue& q, uint16_t slot, int32_t amount) {
+void CloseWork(SJqQueue& q, uint16_t slot, uint64_t amount) {
     while (slot != 0) {
         SJqJob& job = q.m_aJobs[slot];
-        if (job.m_nOpen.fetch_sub(amount, std::memory_order_acq_rel) != amount) return;
+        const uint64_t before = job.m_nOpen.fetch_sub(amount, std::memory_order_acq_rel);
+        if (before != amount) {
+            // Waiters that ignore children may go once the last own invocation returned.
+            if (OwnOpenOf(amount) != 0 && OwnOpenOf(before - amount) == 0) WakeSleepers(q);
+            return;
+        }
         // Read before the record is freed: a new job may take it the moment it is done.
         const uint16_t parentSlot = job.m_nParent.load(std::memory_order_relaxed);
+        // From here on the job reads as finished, and then the record is free.
         job.m_nDoneHandle.store(job.m_nHandle.load(std::memory_order_relaxed), std::memory_order_release);
-        q.m_nFreeCount.fetch_add(1, std::memory_order_release);
+        q.m_aFree[slot >> 6].m_nBits.fetch_or(uint64_t(1) << (slot & 63), std::memory_order_release);
         WakeSleepers(q);
         slot = parentSlot;
         amount = 1;
     }
-}
-
-// Counts one more finished invocation of the job's own and closes it.
-void FinishInvocation(SJqQueue& q, uint16_t slot) {
-    SJqJob& job = q.m_aJobs[slot];
-    const int32_t count = CountOf(job.m_nCountAndStarted.load(std::memory_order_relaxed));
-    const bool last = job.m_nFinished.fetch_add(1, std::memory_order_acq_rel) + 1 == count;
-    // Waiters that ignore children may go once the last own invocation returned.
-    if (last && job.m_nOpen.load(std::memory_order_relaxed) > 1) WakeSleepers(q);
-    CloseWork(q, slot, 1);
 }
 
 // ---- Finding work -------------------------------------------------------------------------------
@@ -222,108 +517,54 @@ bool MayTakeQueue(const SJqThreadState& ts, const SJqQueue& q, int32_t index) {
     return q.m_bWorkersOnly == 0;
 }
 
-// Drops up to `limit` fully claimed jobs from the front of the ready list (queue lock held).
-void PruneReadyHead(SJqQueue& q, int32_t limit) {
-    for (int32_t i = 0; i < limit; ++i) {
-        const uint16_t head = HeadOf(q.m_nReadyList.load(std::memory_order_relaxed));
-        if (head == 0 || !FullyClaimed(q.m_aJobs[head])) return;
-        ReadyUnlink(q, head);
-    }
-}
-
 bool TryTakeFromQueue(uint8_t index, SJqReadyJob& out) {
+    SJqThreadState& ts = t_state;
     SJqQueue& q = GetQueues()[index];
-    const uint16_t head = HeadOf(q.m_nReadyList.load(std::memory_order_acquire));
-    if (head == 0) return false;
-
-    // Without the lock: claim an invocation of one of the first jobs of the list. Jobs whose
-    // invocations are all claimed may linger in the list for a while; they are stepped over here
-    // and dropped by whoever holds the lock next.
-    uint16_t slot = head;
-    for (int32_t step = 0; step < kLockFreeSteps && slot != 0; ++step) {
-        SJqJob& job = q.m_aJobs[slot];
-        const int32_t invocation = ClaimInvocation(job);
-        if (invocation >= 0) {
-            out = {index, slot, invocation, job.m_nHandle.load(std::memory_order_acquire)};
-            return true;
-        }
-        slot = job.m_nReadyNext.load(std::memory_order_relaxed);
-    }
-    if (slot == 0) {
-        // The whole list was seen and nothing in it is left to claim. Tidy it up when the lock
-        // happens to be free; never wait for it.
-        if (q.m_Lock.TryLock()) {
-            PruneReadyHead(q, kJqJobsPerQueue);
-            q.m_Lock.Unlock();
-        }
-        return false;
-    }
-
-    // A longer list: under the lock, drop fully claimed jobs from the front and claim from the
-    // first one left. The lock is only taken while the list has jobs.
-    if (!LockWhileReady(q)) return false;
-    JqLockGuard guard(q.m_Lock, JqLockGuard::kAdopt);
-    PruneReadyHead(q, kJqJobsPerQueue);
-    const uint16_t first = HeadOf(q.m_nReadyList.load(std::memory_order_relaxed));
-    if (first == 0) return false;
-    SJqJob& job = q.m_aJobs[first];
-    const int32_t invocation = ClaimInvocation(job);
-    if (invocation < 0) return false; // claimed by a thread without the lock meanwhile
-    if (FullyClaimed(job)) ReadyUnlink(q, first);
-    out = {index, first, invocation, job.m_nHandle.load(std::memory_order_relaxed)};
-    return true;
+    // Own newest jobs first, then the shared list, then the oldest jobs of other threads.
+    if (ts.m_pContext != nullptr && PopOwn(q, index, ts.m_pContext->m_aDeques[index], 0, out)) return true;
+    if (TakeFromShared(q, index, out)) return true;
+    const int32_t self = ts.m_pContext != nullptr ? ts.m_nContext : -1;
+    return ForActiveContexts(q, self, [&](SJqContext& c) {
+        return StealTop(q, index, c.m_aDeques[index], 0, out) == ESteal::kTaken;
+    });
 }
 
-// Whether the record at slot is the root or one of its descendants, by its parent links.
-bool IsInSubtree(const SJqQueue& q, uint16_t slot, uint16_t root) {
-    for (int32_t step = 0; step < kAncestorSteps && slot != 0; ++step) {
-        if (slot == root) return true;
-        slot = q.m_aJobs[slot].m_nParent.load(std::memory_order_relaxed);
-    }
-    return false;
-}
-
-// Claims an unstarted invocation of the waited job or one of its descendants, newest first,
-// without the lock: the waited job itself, then the ready list walked back from its tail. A link
-// that changes under the walk can only lead to another job's invocation, which is a valid claim
-// as well, or end the walk early (the waiter looks again on its next turn). Jobs whose
-// invocations are all claimed are stepped over; they leave the list under the lock elsewhere.
-// A short walk usually finds the descendants (they are the newest jobs); a thorough one goes
-// once around the whole pool, so a waiter always finds its work in the end.
+// Claims an unstarted invocation of the waited job or one of its descendants. Where they are
+// found: the children a job adds go to the deque of the thread running it, so a thread waiting
+// for its own children finds them at the bottom of its deque; the waited job itself may still be
+// unclaimed; children of the waited job's runners are at the top of those threads' deques. A
+// thorough search also walks every deque and the whole shared list, so a waiter always finds its
+// work in the end.
 bool FindSubtreeWork(uint8_t index, uint64_t handle, bool thorough, SJqReadyJob& out) {
     SJqThreadState& ts = t_state;
     SJqQueue& q = GetQueues()[index];
     if (!MayTakeQueue(ts, q, index)) return false;
     const uint16_t root = SlotOf(handle);
-    const SJqJob& rootJob = q.m_aJobs[root];
+    SJqJob& rootJob = q.m_aJobs[root];
     if (rootJob.m_nHandle.load(std::memory_order_acquire) != handle ||
         IsDone(handle, rootJob.m_nDoneHandle.load(std::memory_order_acquire)))
         return false;
 
-    // The waited job itself first: it is usually a job just added that nobody took yet.
-    SJqJob& self = q.m_aJobs[root];
-    const int32_t own = ClaimInvocation(self);
-    if (own >= 0) {
-        // Should the record have passed to a new job meanwhile, the claim is one of that job's.
-        out = {index, root, own, self.m_nHandle.load(std::memory_order_acquire)};
+    SJqDeque* own = ts.m_pContext != nullptr ? &ts.m_pContext->m_aDeques[index] : nullptr;
+    if (own != nullptr && PopOwn(q, index, *own, root, out)) return true;
+
+    // The waited job itself: it is often a job just added that nobody took yet. Should the
+    // record have passed to a new job meanwhile, the claim is one of that job's.
+    const int32_t self = ClaimInvocation(rootJob);
+    if (self >= 0) {
+        SetOut(out, index, root, self, rootJob);
         return true;
     }
 
-    // Every unclaimed invocation of the queue belongs to a job in its ready list.
-    const int32_t steps = thorough ? kJqJobsPerQueue : kSubtreeSteps;
-    uint16_t slot = TailOf(q.m_nReadyList.load(std::memory_order_acquire));
-    for (int32_t step = 0; step < steps && slot != 0; ++step) {
-        SJqJob& job = q.m_aJobs[slot];
-        if (!FullyClaimed(job) && IsInSubtree(q, slot, root)) {
-            const int32_t invocation = ClaimInvocation(job);
-            if (invocation >= 0) {
-                out = {index, slot, invocation, job.m_nHandle.load(std::memory_order_acquire)};
-                return true;
-            }
-        }
-        slot = job.m_nReadyPrev.load(std::memory_order_relaxed);
-    }
-    return false;
+    if (own != nullptr && ScanDeque(q, index, *own, root, thorough ? kDequeCapacity : kDequeScanSteps, true, out))
+        return true;
+    if (ScanShared(q, index, root, thorough ? kJqJobsPerQueue : kSubtreeSteps, out)) return true;
+    const int32_t selfContext = ts.m_pContext != nullptr ? ts.m_nContext : -1;
+    return ForActiveContexts(q, selfContext, [&](SJqContext& c) {
+        SJqDeque& d = c.m_aDeques[index];
+        if (StealTop(q, index, d, root, out) == ESteal::kTaken) return true;
+        return thorough && ScanDeque(q, index, d, root, kDequeCapacity, false, out);
+    });
 }
 
 bool TakeForThread(bool listMode, SJqReadyJob& out) {
@@ -334,8 +575,29 @@ bool TakeForThread(bool listMode, SJqReadyJob& out) {
 
 bool OwnInvocationsDone(const SJqJob& job, uint64_t handle) {
     if (job.m_nHandle.load(std::memory_order_acquire) != handle) return true; // reused: finished
-    const int32_t count = CountOf(job.m_nCountAndStarted.load(std::memory_order_acquire));
-    return job.m_nFinished.load(std::memory_order_acquire) >= count;
+    return OwnOpenOf(job.m_nOpen.load(std::memory_order_acquire)) == 0;
+}
+
+// Puts a published job where threads looking for work find it, and wakes workers for it.
+void MakeReady(SJqQueue& q, uint8_t index, uint16_t slot, int32_t invocations) {
+    SJqThreadState& ts = t_state;
+    SJqContext* context = ContextForAdding(ts);
+    if (context != nullptr && DequePush(context->m_aDeques[index], slot)) {
+        // The entry before the sleepers are looked at, the bit before them too: a worker about to
+        // sleep counts itself before it looks at the bits and deques (WakeWorkers).
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        std::atomic<uint64_t>& word = ActiveWord(q, ts.m_nContext);
+        const uint64_t bit = ActiveBit(ts.m_nContext);
+        if ((word.load(std::memory_order_seq_cst) & bit) == 0) word.fetch_or(bit, std::memory_order_seq_cst);
+    } else {
+        {
+            platform::ScopedLock<JqSpinLock> guard(q.m_Lock);
+            ReadyUnlink(q, slot); // still listed from its last use
+            ReadyAppend(q, slot);
+        }
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+    WakeWorkers(index, invocations);
 }
 
 } // namespace
@@ -345,20 +607,52 @@ SJqQueue* GetQueues() {
     return s_all->m_aQueues;
 }
 
+int32_t CountFreeRecords(const SJqQueue& q) {
+    int32_t free = 0;
+    for (const SJqFreeWord& word : q.m_aFree) free += __builtin_popcountll(word.m_nBits.load(std::memory_order_acquire));
+    return free;
+}
+
 bool ResetQueues(uint64_t workersOnlyBits) {
     SJqQueue* queues = GetQueues();
     for (int32_t i = 0; i < kJqQueueCount; ++i)
-        if (queues[i].m_nFreeCount.load(std::memory_order_acquire) != kJqJobsPerQueue - 1) return false;
+        if (CountFreeRecords(queues[i]) != kJqJobsPerQueue - 1) return false;
     // Records and counters stay as they are: handles of jobs run before the start must keep
     // reading as finished.
     for (int32_t i = 0; i < kJqQueueCount; ++i) {
-        JqLockGuard guard(queues[i].m_Lock);
+        platform::ScopedLock<JqSpinLock> guard(queues[i].m_Lock);
         queues[i].m_bWorkersOnly = static_cast<uint8_t>((workersOnlyBits >> i) & 1);
     }
     return true;
 }
 
 SJqThreadState& ThreadState() { return t_state; }
+
+void AttachWorkerContext(int32_t worker) {
+    SJqThreadState& ts = t_state;
+    if (ts.m_pContext != nullptr || worker < 0 || worker >= kFirstThreadContext) return;
+    TryOwnContext(ts, worker);
+}
+
+void DetachContext() { ReleaseContext(t_state); }
+
+bool MayHaveReadyWork(const uint8_t* queues, int32_t count) {
+    SJqQueue* all = GetQueues();
+    if (queues == nullptr) count = kJqQueueCount;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t index = queues != nullptr ? queues[i] : static_cast<uint8_t>(i);
+        if (index >= kJqQueueCount) continue;
+        const SJqQueue& q = all[index];
+        if (HeadOf(q.m_nReadyList.load(std::memory_order_relaxed)) != 0) return true;
+        for (int32_t w = 0; w < kActiveWords; ++w) {
+            for (uint64_t bits = q.m_aActive[w].load(std::memory_order_relaxed); bits != 0; bits &= bits - 1) {
+                const SJqDeque& d = g_aContexts[w * 64 + __builtin_ctzll(bits)].m_aDeques[index];
+                if (!DequeMaybeEmpty(d)) return true;
+            }
+        }
+    }
+    return false;
+}
 
 void JqSpinLock::LockContended() {
     for (uint32_t spins = 0;; ++spins) {
@@ -394,8 +688,9 @@ uint64_t JqAddJob(const JqCallableBase* callable, uint8_t queue, int32_t invocat
         return 0;
     }
     SJqThreadState& ts = t_state;
+    const bool child = (flags & kJqJobDetached) == 0 && ts.m_nStackDepth > 0;
     uint64_t parent = 0;
-    if ((flags & kJqJobDetached) == 0 && ts.m_nStackDepth > 0) {
+    if (child) {
         parent = ts.m_aStack[ts.m_nStackDepth - 1].m_nHandle;
         queue = QueueOf(parent);
     }
@@ -408,19 +703,13 @@ uint64_t JqAddJob(const JqCallableBase* callable, uint8_t queue, int32_t invocat
     if (total < 0) total = invocations;
 
     SJqQueue& q = GetQueues()[queue];
-    uint64_t handle;
-    handle = TakeRecord(q);
+    const uint64_t handle = TakeRecord(q, queue);
+    const uint16_t slot = SlotOf(handle);
+    // Taking a record may have run other jobs on this thread; its stack is as it was again.
+    if (child) CountChild(q, ts.m_aStack[ts.m_nStackDepth - 1]);
     FillRecord(q, handle, SlotOf(parent), callable, total, flags & ~kGroupFlag, invocations);
-    {
-        // Listed before it can be claimed: so it cannot complete, be freed and be taken again
-        // before it is in the list.
-        JqLockGuard guard(q.m_Lock);
-        const uint16_t slot = SlotOf(handle);
-        ReadyUnlink(q, slot); // still listed from its last use
-        ReadyAppend(q, slot);
-        Publish(q.m_aJobs[slot], invocations, 0);
-    }
-    WakeWorkers(queue, invocations);
+    Publish(q.m_aJobs[slot], invocations, 0);
+    MakeReady(q, queue, slot, invocations);
     return handle;
 }
 
@@ -498,19 +787,21 @@ uint64_t JqBeginJobGroup(uint8_t queue, int32_t flags) {
         ++ts.m_aRefusedGroups[ts.m_nStackDepth];
         return 0;
     }
+    const bool child = (flags & kJqJobDetached) == 0 && ts.m_nStackDepth > 0;
     uint64_t parent = 0;
-    if ((flags & kJqJobDetached) == 0 && ts.m_nStackDepth > 0) {
+    if (child) {
         parent = ts.m_aStack[ts.m_nStackDepth - 1].m_nHandle;
         // Children live in their parent's queue.
         queue = QueueOf(parent);
     }
     SJqQueue& q = GetQueues()[queue];
-    const uint64_t handle = TakeRecord(q);
-    // One invocation, already claimed: the group is never claimed from the ready list; it stays
-    // open until JqEndJobGroup.
+    const uint64_t handle = TakeRecord(q, queue);
+    if (child) CountChild(q, ts.m_aStack[ts.m_nStackDepth - 1]);
+    // One invocation, already claimed: the group is never claimed by anyone; it stays open until
+    // JqEndJobGroup.
     FillRecord(q, handle, SlotOf(parent), nullptr, 0, (flags & ~kGroupFlag) | kGroupFlag, 1);
     Publish(q.m_aJobs[SlotOf(handle)], 1, 1);
-    ts.m_aStack[ts.m_nStackDepth++] = {handle, 0, true};
+    ts.m_aStack[ts.m_nStackDepth++] = {handle, 0, 0, true};
     return handle;
 }
 
@@ -524,8 +815,8 @@ void JqEndJobGroup() {
         platform::DebugOutput("JqEndJobGroup: this thread has no open job group; nothing is ended\n");
         return;
     }
-    const uint64_t handle = ts.m_aStack[--ts.m_nStackDepth].m_nHandle;
-    FinishInvocation(GetQueues()[QueueOf(handle)], SlotOf(handle));
+    const SJqStackEntry entry = ts.m_aStack[--ts.m_nStackDepth];
+    CloseWork(GetQueues()[QueueOf(entry.m_nHandle)], SlotOf(entry.m_nHandle), kOneOwn + uint64_t(entry.m_nCredits));
 }
 
 bool JqCancelJob(uint64_t handle) {
@@ -534,23 +825,23 @@ bool JqCancelJob(uint64_t handle) {
     if (queue >= kJqQueueCount) return false;
     SJqQueue& q = GetQueues()[queue];
     const uint16_t slot = SlotOf(handle);
-    int32_t count;
+    SJqJob& job = q.m_aJobs[slot];
+    if (job.m_nHandle.load(std::memory_order_acquire) != handle ||
+        IsDone(handle, job.m_nDoneHandle.load(std::memory_order_acquire)))
+        return false;
+    if ((job.m_nFlags & kGroupFlag) != 0) return false;
+    // Only while no invocation is claimed: claims race with this without a lock. Its entry in a
+    // deque reads as fully claimed from now on and is dropped by whoever finds it.
+    uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
+    if (StartedOf(word) != 0) return false;
+    const int32_t count = CountOf(word);
+    if (!job.m_nCountAndStarted.compare_exchange_strong(word, 0, std::memory_order_acq_rel)) return false;
     {
-        JqLockGuard guard(q.m_Lock);
-        SJqJob& job = q.m_aJobs[slot];
-        if (job.m_nHandle.load(std::memory_order_relaxed) != handle ||
-            IsDone(handle, job.m_nDoneHandle.load(std::memory_order_acquire)))
-            return false;
-        if ((job.m_nFlags & kGroupFlag) != 0) return false;
-        // Only while no invocation is claimed: claims race with this without the lock.
-        uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
-        if (StartedOf(word) != 0) return false;
-        count = CountOf(word);
-        if (!job.m_nCountAndStarted.compare_exchange_strong(word, 0, std::memory_order_acq_rel)) return false;
+        platform::ScopedLock<JqSpinLock> guard(q.m_Lock);
         ReadyUnlink(q, slot);
     }
     // None of its invocations will run (and so it has no children): it completes now.
-    CloseWork(q, slot, count);
+    CloseWork(q, slot, uint64_t(uint32_t(count)) << 32);
     return true;
 }
 
@@ -574,7 +865,7 @@ void JqRunInvocation(uint8_t queue, uint64_t handle, int32_t invocation) {
     SJqThreadState& ts = t_state;
 
     const bool pushed = ts.m_nStackDepth < kJqMaxStackDepth;
-    if (pushed) ts.m_aStack[ts.m_nStackDepth++] = {handle, invocation, false};
+    if (pushed) ts.m_aStack[ts.m_nStackDepth++] = {handle, invocation, 0, false};
     else platform::DebugOutput("JqRunInvocation: job stack full; jobs added by this invocation join the enclosing job\n");
 
     const int32_t count = CountOf(job.m_nCountAndStarted.load(std::memory_order_relaxed));
@@ -586,8 +877,10 @@ void JqRunInvocation(uint8_t queue, uint64_t handle, int32_t invocation) {
     const uint32_t end = uint32_t((i + 1) * quotient + (i + 1 < remainder ? i + 1 : remainder));
     JqRunOnFiber(queue, slot, begin, end);
 
-    if (pushed) --ts.m_nStackDepth;
-    FinishInvocation(q, slot);
+    // The invocation has returned; the child credits it did not use go back with it.
+    int32_t credits = 0;
+    if (pushed) credits = ts.m_aStack[--ts.m_nStackDepth].m_nCredits;
+    CloseWork(q, slot, kOneOwn + uint64_t(credits));
 }
 
 int32_t JqGetStackDepth() { return t_state.m_nStackDepth; }

@@ -1,5 +1,19 @@
 #pragma once
 // Internal state of the job queue, shared by its sources. Not for other modules.
+//
+// Where ready jobs wait: every thread that adds jobs owns a context with one work-stealing deque
+// per queue. The owner pushes and pops at the bottom (newest first, so a job that waits for the
+// children it just added usually finds them there); other threads steal at the top (oldest
+// first). Per queue a bit mask tells which contexts may have entries, so a thread looking for
+// work reads one or two words per queue instead of every deque. Threads without a context (more
+// threads than contexts) and deques that are full use the queue's shared ready list instead,
+// under the queue's lock.
+//
+// Entries are slot numbers and claims go through the record: an entry only says "look at this
+// record". Claiming an invocation is a compare-and-swap on the record's count-and-started word,
+// so an entry may be left behind after its job was claimed by another route (a waiter claiming
+// the job it waits for, say); whoever finds it fully claimed drops it. Such an entry can only
+// ever lead to a valid claim of whatever job the record holds at that moment.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +30,9 @@ namespace jq_detail {
 
 constexpr uint64_t kCounterMask = (uint64_t(1) << 59) - 1;
 constexpr uint64_t kSlotMask = kJqJobsPerQueue - 1;
+constexpr int32_t kSlotBits = 11;
 constexpr int32_t kQueueShift = 59;
+static_assert((int32_t(1) << kSlotBits) == kJqJobsPerQueue);
 // Internal flag bit of group records (never a caller's flag).
 constexpr int32_t kGroupFlag = int32_t(0x40000000);
 
@@ -32,27 +48,38 @@ inline bool IsDone(uint64_t handle, uint64_t doneHandle) {
 // The invocation count (low 32 bits) and the invocations claimed so far (high 32 bits) share one
 // word. Every claim is a compare-and-swap of that word that checks started < count, so a claim is
 // always one valid invocation of whatever job the record holds at that moment: it never claims
-// past the count, also not of a record that has meanwhile been reused, and needs no lock.
+// past the count, also not of a record that has meanwhile been reused, and needs no lock. A
+// record between two jobs, a group and a cancelled job all read as fully claimed.
 inline int32_t CountOf(uint64_t word) { return static_cast<int32_t>(word & 0xFFFFFFFFu); }
 inline int32_t StartedOf(uint64_t word) { return static_cast<int32_t>(word >> 32); }
+inline int32_t UnclaimedOf(uint64_t word) { return CountOf(word) - StartedOf(word); }
 constexpr uint64_t kOneStarted = uint64_t(1) << 32;
 
-// A job record. Completion is counted, not locked: m_nOpen counts the job's own invocations that
-// have not returned plus its children that have not completed; the thread that brings it to 0
-// completes the job and then counts its parent down in turn. Parent links (always to a record of
-// the same queue) stay valid while the child lives, because a parent cannot complete before its
+// The open-work word of a record: its own invocations that have not returned (high 32 bits) and
+// its children that have not completed plus the child credits its runners hold (low 32 bits).
+// The job completes when the word drops to 0.
+constexpr uint64_t kOneOwn = uint64_t(1) << 32;
+inline uint32_t OwnOpenOf(uint64_t open) { return static_cast<uint32_t>(open >> 32); }
+// Child credits: a thread adding children reserves this many at once in the parent's open word
+// and returns what it did not use when its invocation or group ends, so the parent's word (which
+// every completing child also writes) is touched once per batch of adds instead of once per add.
+constexpr int32_t kChildCredits = 64;
+
+// A job record, on 128 bytes of its own: neighbouring records belong to unrelated jobs that other
+// threads fill, claim and complete at the same moment. Parent links (always to a record of the
+// same queue) stay valid while the child lives, because a parent cannot complete before its
 // children; they are followed to find a waited job's descendants.
-struct SJqJob {
+struct alignas(128) SJqJob {
     alignas(8) unsigned char m_aCallable[kJqCallableSize];
     std::atomic<uint64_t> m_nHandle;      // the job that owns the record now
     std::atomic<uint64_t> m_nDoneHandle;  // the last job that completed in it
     int32_t m_nTotal;
     int32_t m_nFlags;
     std::atomic<uint64_t> m_nCountAndStarted;
-    std::atomic<int32_t> m_nFinished;     // own invocations that have returned
-    std::atomic<int32_t> m_nOpen;         // own invocations not returned + children not completed
-    // Links, written under the queue's lock and read without it by threads looking for work
-    // (a stale link only makes them look at the wrong record, whose claim check still holds).
+    std::atomic<uint64_t> m_nOpen;        // see kOneOwn
+    // Links, written under the queue's lock (ready list) or by the adding thread (parent) and read
+    // without a lock by threads looking for work (a stale link only makes them look at the wrong
+    // record, whose claim check still holds).
     std::atomic<uint16_t> m_nParent;
     std::atomic<uint16_t> m_nReadyNext;
     std::atomic<uint16_t> m_nReadyPrev;
@@ -61,13 +88,21 @@ struct SJqJob {
 };
 static_assert(offsetof(SJqJob, m_nHandle) == 32 && offsetof(SJqJob, m_nDoneHandle) == 40 &&
               offsetof(SJqJob, m_nTotal) == 48 && offsetof(SJqJob, m_nFlags) == 52 &&
-              offsetof(SJqJob, m_nCountAndStarted) == 56 && offsetof(SJqJob, m_nFinished) == 64 &&
-              offsetof(SJqJob, m_nOpen) == 68 && offsetof(SJqJob, m_nParent) == 72 && sizeof(SJqJob) == 80);
+              offsetof(SJqJob, m_nCountAndStarted) == 56 && offsetof(SJqJob, m_nOpen) == 64 &&
+              offsetof(SJqJob, m_nParent) == 72 && sizeof(SJqJob) == 128);
 
 constexpr int32_t kMaxGroups = 64;
 
-// The lock of a queue. Its critical sections are a few dozen instructions, so a thread that
-// finds it taken spins (and, after a while, yields) instead of sleeping in the kernel.
+// Contexts: workers use the context of their index, other threads take one of the rest on first
+// use and give it back when they end.
+constexpr int32_t kMaxContexts = 128;
+constexpr int32_t kFirstThreadContext = kJqMaxWorkers;
+constexpr int32_t kActiveWords = kMaxContexts / 64;
+constexpr int32_t kDequeCapacity = 2048; // a power of two; one thread may hold every job of a queue
+constexpr int32_t kFreeWords = kJqJobsPerQueue / 64;
+
+// The lock of a queue's shared ready list. Its critical sections are a few dozen instructions,
+// so a thread that finds it taken spins (and, after a while, yields) instead of sleeping.
 class JqSpinLock {
 public:
     void Lock() {
@@ -85,27 +120,20 @@ private:
     std::atomic<uint32_t> m_nLocked{0};
 };
 
-class JqLockGuard {
-public:
-    enum EAdopt { kAdopt };
-    explicit JqLockGuard(JqSpinLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
-    // Takes over a lock the caller already holds.
-    JqLockGuard(JqSpinLock& lock, EAdopt) : m_Lock(lock) {}
-    ~JqLockGuard() { m_Lock.Unlock(); }
-    JqLockGuard(const JqLockGuard&) = delete;
-    JqLockGuard& operator=(const JqLockGuard&) = delete;
-
-private:
-    JqSpinLock& m_Lock;
+// One word of a queue's bit map of free records (bit i of word w: slot 64 w + i is free), on a
+// cache line of its own: records are freed by whichever thread completes them.
+struct alignas(64) SJqFreeWord {
+    std::atomic<uint64_t> m_nBits;
 };
 
 struct SJqQueue {
     alignas(64) JqSpinLock m_Lock;
-    // The ready list on a line of its own: threads looking for work read it without the lock.
+    // The shared ready list on a line of its own: threads looking for work read it without the lock.
     alignas(64) std::atomic<uint32_t> m_nReadyList; // low 16 bits head slot, high 16 bits tail slot
-    alignas(64) std::atomic<int32_t> m_nFreeCount;  // records not in use
-    alignas(64) std::atomic<uint64_t> m_nNextCounter; // where the search for a free record starts
-    uint64_t m_nQueueBits;
+    // Contexts whose deque of this queue may have entries (set by the owner after a push, cleared
+    // by the owner when it finds the deque empty).
+    alignas(64) std::atomic<uint64_t> m_aActive[kActiveWords];
+    alignas(64) uint64_t m_nQueueBits;
     uint64_t m_nQueueMask;
     uint8_t m_bWorkersOnly;
     // Worker groups that serve this queue, in group order (written by JqInit before workers run).
@@ -116,17 +144,38 @@ struct SJqQueue {
     alignas(64) std::atomic<int32_t> m_nSleepers;
     platform::RecursiveMutex m_WaitLock;
     platform::ConditionVariable m_Condition;
-    alignas(64) SJqJob m_aJobs[kJqJobsPerQueue];
+    SJqFreeWord m_aFree[kFreeWords];
+    SJqJob m_aJobs[kJqJobsPerQueue];
 };
 
-// All queues, made and reset on first use (valid before JqInit).
+// A work-stealing deque of slot numbers (the owner's end is the bottom).
+struct SJqDeque {
+    alignas(64) std::atomic<int64_t> m_nTop;     // thieves take here
+    alignas(64) std::atomic<int64_t> m_nBottom;  // the owner pushes and pops here
+    // The owner's own line: its copy of the bottom and its last look at the top (which only
+    // grows), so that pushing reads no line the thieves write or read.
+    alignas(64) int64_t m_nOwnBottom;
+    int64_t m_nTopSeen;
+    alignas(64) std::atomic<uint16_t> m_aSlots[kDequeCapacity];
+};
+
+struct SJqContext {
+    alignas(64) std::atomic<uint32_t> m_nOwned; // 1 while a thread uses the context
+    SJqDeque m_aDeques[kJqQueueCount];
+};
+
+// All queues, made on first use (valid before JqInit).
 SJqQueue* GetQueues();
-// Resets every queue to idle; false (nothing changed) when a queue still has records in use.
+// Resets every queue's worker settings; false (nothing changed) when a queue still has records
+// in use.
 bool ResetQueues(uint64_t workersOnlyBits);
+// Records of the queue not in use (2047 when idle).
+int32_t CountFreeRecords(const SJqQueue& q);
 
 struct SJqStackEntry {
     uint64_t m_nHandle;
     int32_t m_nInvocation;
+    int32_t m_nCredits;   // child credits reserved in the entry's record and not used yet
     bool m_bGroup;
 };
 
@@ -142,11 +191,23 @@ struct SJqThreadState {
     // Groups refused (full stack, bad queue) and not yet ended, by the depth they were asked at:
     // their JqEndJobGroup calls are accepted in nesting order and do nothing.
     int32_t m_aRefusedGroups[kJqMaxStackDepth + 1];
+    SJqContext* m_pContext;               // the thread's deques, or null
+    int32_t m_nContext;                   // its index
+    int32_t m_nContextRetry;              // adds until the next try for a context (none was free)
+    uint16_t m_aNextSlot[kJqQueueCount];  // where this thread looks for a free record next
 };
 
 SJqThreadState& ThreadState();
 
-// Wakes the worker groups that serve a queue (after a job with `invocations` was added).
+// Gives the calling worker the context of its index; gives it back.
+void AttachWorkerContext(int32_t worker);
+void DetachContext();
+
+// Whether any queue in the list (or, with a null list, any queue) may have a ready job.
+bool MayHaveReadyWork(const uint8_t* queues, int32_t count);
+
+// Wakes the worker groups that serve a queue (after a job with `invocations` was added and a full
+// fence).
 void WakeWorkers(uint8_t queue, int32_t invocations);
 
 // Whether fibers are enabled (configuration flag 0x1), and the configured stack sizes.

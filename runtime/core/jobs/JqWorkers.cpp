@@ -10,6 +10,8 @@
 #include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/jobs/JqInternal.h"
 #include "runtime/core/jobs/ZThread.h"
+#include "runtime/core/reflection/ZTypeRegistry.h"
+#include "runtime/core/string/ZStringFormat.h"
 
 using namespace jq_detail;
 
@@ -33,9 +35,13 @@ struct SWorker {
 };
 
 struct SGroup {
-    std::atomic<int32_t> m_nSleepers; // workers about to sleep or sleeping on the semaphore
-    std::atomic<int32_t> m_nSpinning; // workers polling the queues before they sleep
-    uint64_t m_nQueueMask;
+    // Written by the group's workers as they go idle, read by every thread that adds a job.
+    alignas(64) std::atomic<int32_t> m_nSleepers; // workers about to sleep or sleeping on the semaphore
+    // Workers polling the queues before they sleep, and workers woken to poll that have not
+    // started yet: a waker counts the workers it wakes here, so that the next adds do not wake
+    // more while they are on their way.
+    std::atomic<int32_t> m_nSpinning;
+    alignas(64) uint64_t m_nQueueMask;
     int32_t m_nNumWorkers;
     int32_t m_aWorkers[kJqMaxWorkers];
     platform::Semaphore* m_pSemaphore;
@@ -61,28 +67,11 @@ std::atomic<bool> g_bFibers{false};
 std::atomic<int32_t> g_nSmallFiberStack{kDefaultSmallFiberStack};
 std::atomic<int32_t> g_nFiberStack{kDefaultFiberStack};
 
-// "JqWorker_" and the index, made with plain text operations.
+// "JqWorker_{0}" with the index. Numbers are formatted through their registered text form, so
+// the type registry (made with the core types on first use) must exist first.
 ZString WorkerName(int32_t index) {
-    char digits[12];
-    int32_t n = 0;
-    uint32_t value = static_cast<uint32_t>(index);
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0 && n < 11);
-    char text[24] = "JqWorker_";
-    size_t used = strlen(text);
-    while (n > 0) text[used++] = digits[--n];
-    text[used] = '\0';
-    return ZString::FromCString(text);
-}
-
-// Whether a queue the thread serves has jobs in its ready list.
-bool HasReadyWork(const SJqThreadState& ts) {
-    SJqQueue* queues = GetQueues();
-    for (int32_t i = 0; i < ts.m_nNumQueues; ++i)
-        if ((queues[ts.m_aQueues[i]].m_nReadyList.load(std::memory_order_relaxed) & 0xFFFFu) != 0) return true;
-    return false;
+    GetTypeRegistry();
+    return ZString::FormatArgs("JqWorker_{0}"_zs, index);
 }
 
 // Runs what is left in the queues until every record of every queue is free.
@@ -90,11 +79,17 @@ void Drain() {
     SJqQueue* queues = GetQueues();
     for (;;) {
         bool idle = true;
-        for (int32_t i = 0; i < kJqQueueCount; ++i)
-            idle = idle && queues[i].m_nFreeCount.load(std::memory_order_acquire) == kJqJobsPerQueue - 1;
+        for (int32_t i = 0; i < kJqQueueCount && idle; ++i) idle = CountFreeRecords(queues[i]) == kJqJobsPerQueue - 1;
         if (idle) return;
         if (!HelpOnce(true)) platform::SleepMilliseconds(1);
     }
+}
+
+// Wakes `count` sleeping workers of the group, counted as polling from now on. A release past the
+// semaphore's maximum fails and leaves the count as it is: enough wake-ups are pending then.
+void WakeGroup(SGroup& group, int32_t count) {
+    group.m_nSpinning.fetch_add(count, std::memory_order_seq_cst);
+    if (!group.m_pSemaphore->Release(count)) group.m_nSpinning.fetch_sub(count, std::memory_order_seq_cst);
 }
 
 } // namespace
@@ -105,22 +100,20 @@ void WakeWorkers(uint8_t queue, int32_t invocations) {
     const SJqQueue& q = GetQueues()[queue];
     const uint8_t numGroups = q.m_nNumGroups;
     if (numGroups == 0) return;
-    // Pairs with the fence of a worker that stops polling and goes to sleep: either it sees the
-    // new job or this sees it sleeping.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The caller fenced after making the job ready; a worker that stops polling counts itself as
+    // a sleeper and fences before it looks for work a last time: either it sees the new job or
+    // this sees it sleeping.
     SWorkerTables& tables = Tables();
     for (uint8_t g = 0; g < numGroups; ++g) {
         SGroup& group = tables.m_aGroups[q.m_aGroups[g]];
-        const int32_t sleepers = group.m_nSleepers.load(std::memory_order_relaxed);
+        const int32_t sleepers = group.m_nSleepers.load(std::memory_order_seq_cst);
         if (sleepers <= 0) continue;
-        // Polling workers take the job by themselves; only invocations beyond them need
-        // sleepers woken.
+        // Polling workers (and workers already woken to poll) take the job by themselves; only
+        // invocations beyond them need sleepers woken.
         int32_t count = invocations < group.m_nNumWorkers ? invocations : group.m_nNumWorkers;
-        count -= group.m_nSpinning.load(std::memory_order_relaxed);
+        count -= group.m_nSpinning.load(std::memory_order_seq_cst);
         if (count > sleepers) count = sleepers;
-        // A release past the maximum fails and leaves the count as it is: enough wake-ups are
-        // pending then.
-        if (count > 0) group.m_pSemaphore->Release(count);
+        if (count > 0) WakeGroup(group, count);
     }
 }
 
@@ -232,52 +225,55 @@ void JqWorkerMain(int32_t index) {
     ts.m_nNumQueues = worker.m_nNumQueues;
     memcpy(ts.m_aQueues, worker.m_aQueues, sizeof(ts.m_aQueues));
     ts.m_nQueueMask = worker.m_nQueueMask;
+    AttachWorkerContext(index);
     SetThreadNameInMap(worker.m_Description.m_sName);
 
     SGroup& group = tables.m_aGroups[worker.m_nGroup];
     SJqReadyJob job;
+    // Whether this worker holds one of the group's spinning counts: taken by itself, or by the
+    // thread that woke it.
+    bool spinner = false;
     for (;;) {
-        if (JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job)) {
-            JqRunInvocation(job.m_nQueue, job.m_nHandle, job.m_nInvocation);
-            continue;
-        }
+        bool found = JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job);
         // Poll a little before sleeping (a few workers at a time): jobs often come in quick
         // succession, and a wake-up through the semaphore costs far more than a short spin.
-        bool found = false;
-        int32_t spinning = group.m_nSpinning.load(std::memory_order_relaxed);
-        if (spinning < kMaxSpinning &&
-            group.m_nSpinning.compare_exchange_strong(spinning, spinning + 1, std::memory_order_acq_rel)) {
+        if (!found && !spinner) {
+            int32_t spinning = group.m_nSpinning.load(std::memory_order_relaxed);
+            spinner = spinning < kMaxSpinning &&
+                      group.m_nSpinning.compare_exchange_strong(spinning, spinning + 1, std::memory_order_seq_cst);
+        }
+        if (!found && spinner) {
             for (int32_t poll = 0; poll < kPollsBeforeSleep && !found; ++poll) {
                 for (int32_t i = 0; i < kPausesPerPoll; ++i) __builtin_ia32_pause();
+                if (g_nQuit.load(std::memory_order_relaxed) != 0) break;
                 found = JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job);
             }
-            group.m_nSpinning.fetch_sub(1, std::memory_order_seq_cst);
         }
-        bool woken = false;
-        if (!found) {
-            group.m_nSleepers.fetch_add(1, std::memory_order_seq_cst);
-            std::atomic_thread_fence(std::memory_order_seq_cst);
-            found = JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job);
-            if (!found) {
-                group.m_pSemaphore->Wait();
-                woken = true;
-            }
-            group.m_nSleepers.fetch_sub(1, std::memory_order_relaxed);
-        }
-        if (found || woken) {
-            // This worker leaves the idle ones: when nobody polls any more, wake a sleeper to
-            // take over watching the queues.
-            std::atomic_thread_fence(std::memory_order_seq_cst);
-            if (group.m_nSpinning.load(std::memory_order_relaxed) == 0 &&
-                group.m_nSleepers.load(std::memory_order_relaxed) > 0 && HasReadyWork(ts))
-                group.m_pSemaphore->Release(1);
+        if (spinner) {
+            spinner = false;
+            const int32_t left = group.m_nSpinning.fetch_sub(1, std::memory_order_seq_cst) - 1;
+            // The last poller found work and goes to run it: when more is waiting, wake a
+            // sleeper to take over watching the queues.
+            if (found && left == 0 && group.m_nSleepers.load(std::memory_order_seq_cst) > 0 &&
+                MayHaveReadyWork(ts.m_aQueues, ts.m_nNumQueues))
+                WakeGroup(group, 1);
         }
         if (found) {
             JqRunInvocation(job.m_nQueue, job.m_nHandle, job.m_nInvocation);
             continue;
         }
         if (g_nQuit.load(std::memory_order_acquire) != 0) break;
+        group.m_nSleepers.fetch_add(1, std::memory_order_seq_cst);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        found = JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job);
+        if (!found) {
+            group.m_pSemaphore->Wait();
+            spinner = true; // counted as polling by whoever woke it
+        }
+        group.m_nSleepers.fetch_sub(1, std::memory_order_seq_cst);
+        if (found) JqRunInvocation(job.m_nQueue, job.m_nHandle, job.m_nInvocation);
     }
+    DetachContext();
     ts.m_nNumQueues = 0;
     ts.m_nQueueMask = 0;
 }
@@ -293,7 +289,7 @@ void JqShutdown() {
             SGroup& group = tables.m_aGroups[g];
             const int32_t count = group.m_nNumWorkers < numWorkers ? group.m_nNumWorkers : numWorkers;
             // A release the maximum refuses means more wake-ups than workers are pending already.
-            group.m_pSemaphore->Release(count);
+            WakeGroup(group, count);
         }
         for (int32_t i = 0; i < numWorkers; ++i) {
             SThreadDescription& description = tables.m_aWorkers[i].m_Description;
