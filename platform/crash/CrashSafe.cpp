@@ -189,20 +189,26 @@ uint64_t GetProcessUptimeMs() {
     return nowMs >= start ? nowMs - start : 0;
 }
 
-int32_t CaptureStackBackTrace(uint64_t startAddress, uint64_t* out, int32_t capacity) {
+__attribute__((noinline)) int32_t CaptureStackBackTrace(uint64_t startAddress, uint64_t* out, int32_t capacity) {
     if (capacity <= 0) return 0;
     constexpr int32_t kMaxFrames = 256;
     void* frames[kMaxFrames];
     const int32_t count = backtrace(frames, kMaxFrames);
-    int32_t first = 1; // without a fault address: leave this function out
-    if (startAddress != 0) {
+    // Start at the fault's instruction when it is on the stack, else at the caller of this
+    // function (the stack walker may add frames of its own before that).
+    const uint64_t caller = reinterpret_cast<uint64_t>(__builtin_return_address(0));
+    int32_t first = -1;
+    for (int32_t pass = 0; pass < 2 && first < 0; ++pass) {
+        const uint64_t wanted = pass == 0 ? startAddress : caller;
+        if (wanted == 0) continue;
         for (int32_t i = 0; i < count; ++i) {
-            if (reinterpret_cast<uint64_t>(frames[i]) == startAddress) {
+            if (reinterpret_cast<uint64_t>(frames[i]) == wanted) {
                 first = i;
                 break;
             }
         }
     }
+    if (first < 0) first = count > 0 ? 1 : 0;
     int32_t written = 0;
     for (int32_t i = first; i < count && written < capacity; ++i) out[written++] = reinterpret_cast<uint64_t>(frames[i]);
     return written;

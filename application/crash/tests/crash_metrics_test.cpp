@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -256,7 +257,18 @@ TEST(CrashMetricsDeathTest, AFaultWritesTheFileThatTheNextRunReadsBack) {
     GTEST_FLAG_SET(death_test_style, "fast");
     ScopedDataHome home;
     const std::string path = home.GameFolder() + "crash_metrics.dat";
-    EXPECT_EXIT(CrashInChild(), testing::KilledBySignal(SIGSEGV), "");
+    // The fault ends the child by its signal, or in a sanitizer build through the sanitizer's
+    // report, which comes after the crash filter's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool kSanitizer = true;
+#else
+    constexpr bool kSanitizer = false;
+#endif
+    const auto endedByFault = [kSanitizer](int status) {
+        if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGSEGV;
+        return kSanitizer && WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3;
+    };
+    EXPECT_EXIT(CrashInChild(), endedByFault, "");
 
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0) << "no crash metrics file";

@@ -6,12 +6,14 @@
 #include <link.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,21 @@
 #include "platform/crash/UserIdentity.h"
 
 namespace {
+
+// How a fault ends the process: by its signal, or, in a sanitizer build, through the sanitizer's
+// own report (its handler was there first, and the fault goes on to it).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerHandlesFaults = true;
+#else
+constexpr bool kSanitizerHandlesFaults = false;
+#endif
+
+std::function<bool(int)> EndedByFault(int signal) {
+    return [signal](int status) {
+        if (WIFSIGNALED(status)) return WTERMSIG(status) == signal;
+        return kSanitizerHandlesFaults && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+    };
+}
 
 std::string G(double value) {
     char buffer[64];
@@ -280,14 +297,20 @@ TEST_F(CrashHandler, RaisedSignalsBecomeExceptionRecordsInTestMode) {
     }
 }
 
-TEST_F(CrashHandler, UninstallingStopsTheCallbacks) {
+TEST_F(CrashHandler, UninstallingPutsTheEarlierHandlersBack) {
+    struct sigaction before;
+    sigaction(SIGSEGV, nullptr, &before);
     SSeen seen;
     ASSERT_TRUE(platform::InstallCrashHandler(&Remember, &seen));
+    struct sigaction during;
+    sigaction(SIGSEGV, nullptr, &during);
+    EXPECT_NE(during.sa_sigaction, before.sa_sigaction);
+    EXPECT_NE(during.sa_flags & SA_ONSTACK, 0);
     platform::UninstallCrashHandler();
     EXPECT_FALSE(platform::IsCrashHandlerInstalled());
-    struct sigaction current;
-    sigaction(SIGSEGV, nullptr, &current);
-    EXPECT_EQ(current.sa_handler, SIG_DFL);
+    struct sigaction after;
+    sigaction(SIGSEGV, nullptr, &after);
+    EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
 }
 
 // Writes the record's code, flags and first two parameters to standard error, signal-safely.
@@ -332,7 +355,7 @@ TEST(CrashHandlerDeathTest, RealFaultsAreReportedAndThenEndTheProcess) {
         {"stack", SIGSEGV, "code=C00000FD flags=0 params=2 write=1"},
     };
     for (const auto& c : cases) {
-        EXPECT_EXIT(CrashWith(c.kind), testing::KilledBySignal(c.signal), c.expected) << c.kind;
+        EXPECT_EXIT(CrashWith(c.kind), EndedByFault(c.signal), c.expected) << c.kind;
     }
     EXPECT_FALSE(platform::CauseTestFault("unknown"));
 }

@@ -71,10 +71,18 @@ void ReleaseContext(SJqThreadState& ts) {
     SJqContext* context = ts.m_pContext;
     // Bits of deques that are empty now go (only the owner clears them); deques with entries keep
     // theirs.
+    // Its stocks of free records go back to the bit maps.
     SJqQueue* queues = GetQueues();
-    for (int32_t q = 0; q < kJqQueueCount; ++q)
+    for (int32_t q = 0; q < kJqQueueCount; ++q) {
         if (DequeMaybeEmpty(context->m_aDeques[q]))
             ActiveWord(queues[q], ts.m_nContext).fetch_and(~ActiveBit(ts.m_nContext), std::memory_order_relaxed);
+        const uint64_t held = context->m_aStock[q].exchange(0, std::memory_order_acquire);
+        if (uint32_t(held) != 0) {
+            const uint32_t halfIndex = uint32_t(held >> 32) - 1;
+            queues[q].m_aFree[halfIndex >> 1].m_nBits.fetch_or(uint64_t(uint32_t(held)) << ((halfIndex & 1) * 32),
+                                                                std::memory_order_release);
+        }
+    }
     ts.m_pContext = nullptr;
     ts.m_nContext = 0;
     // Entries left in its deques stay where thieves find them; the next owner carries on.
@@ -123,13 +131,25 @@ SJqContext* ContextForAdding(SJqThreadState& ts) {
 
 // ---- Deques -------------------------------------------------------------------------------------
 
+bool FullyClaimed(const SJqJob& job);
+
 // Owner: appends a slot; false when the deque is full.
-bool DequePush(SJqDeque& d, uint16_t slot) {
+bool DequePush(SJqQueue& q, SJqDeque& d, uint16_t slot) {
     const int64_t b = d.m_nOwnBottom;
     // The top only grows: the owner reads it (a line every thief writes) only when the value it
     // saw last says the deque is full.
     if (b - d.m_nTopSeen >= kDequeCapacity) {
-        d.m_nTopSeen = d.m_nTop.load(std::memory_order_acquire);
+        int64_t t = d.m_nTop.load(std::memory_order_seq_cst);
+        // Entries left behind by claims that went another way (a waiter claiming the job it waits
+        // for, say) collect at the top while no thief comes by: drop them as a thief would.
+        while (t < b) {
+            const uint16_t oldest = d.m_aSlots[t & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+            if (!FullyClaimed(q.m_aJobs[oldest]) ||
+                !d.m_nTop.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed))
+                break;
+            ++t;
+        }
+        d.m_nTopSeen = d.m_nTop.load(std::memory_order_seq_cst);
         if (b - d.m_nTopSeen >= kDequeCapacity) return false;
     }
     d.m_aSlots[b & (kDequeCapacity - 1)].store(slot, std::memory_order_relaxed);
@@ -402,44 +422,100 @@ bool ScanShared(SJqQueue& q, uint8_t index, uint16_t root, int32_t steps, SJqRea
 
 // ---- Records ------------------------------------------------------------------------------------
 
-// Takes a free record from the queue's bit map of free records, looking from where this thread
-// took its last one: each thread goes round the pool in turn, so threads adding at once mostly
-// look at different words, and a record is reused as late as possible. While there is none, the
-// thread runs other jobs until one is freed. The new handle is the slot's last handle one
-// generation on, so each handle of a slot is larger than the one before and a handle of a
-// completed job keeps reading as finished.
+// Makes the handle of a record just taken: the slot's last handle one generation on, so each
+// handle of a slot is larger than the one before and a handle of a completed job keeps reading
+// as finished. The record this thread most likely takes next was completed by another thread:
+// it starts moving here now, while this one is filled.
+uint64_t StartRecord(SJqQueue& q, uint32_t slot) {
+    const char* next = reinterpret_cast<const char*>(&q.m_aJobs[(slot + 1) & kSlotMask]);
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(next + 64, 1);
+    SJqJob& job = q.m_aJobs[slot];
+    const uint64_t done = job.m_nDoneHandle.load(std::memory_order_relaxed) & kCounterMask;
+    const uint64_t counter = ((((done >> kSlotBits) + 1) << kSlotBits) | slot) & kCounterMask;
+    const uint64_t handle = counter | q.m_nQueueBits;
+    job.m_nHandle.store(handle, std::memory_order_release);
+    return handle;
+}
+
+// Takes free records from the bit map, searching from the thread's place in the pool: with
+// `half` the free ones of a whole half-word (up to 32, returned as a mask in `taken`), else one.
+// The slot of the first record taken, or 0 when the map has none.
+uint32_t TakeFromFreeMap(SJqQueue& q, uint8_t index, bool half, uint32_t& taken) {
+    SJqThreadState& ts = t_state;
+    const uint32_t from = ts.m_aNextSlot[index];
+    // The starting word twice: first its slots from `from` on, at the end the ones before.
+    for (int32_t k = 0; k <= kFreeWords; ++k) {
+        const int32_t w = int32_t(((from >> 6) + uint32_t(k)) % kFreeWords);
+        const uint64_t part = k == 0 ? ~uint64_t(0) << (from & 63)
+                                     : (k == kFreeWords ? ~(~uint64_t(0) << (from & 63)) : ~uint64_t(0));
+        std::atomic<uint64_t>& word = q.m_aFree[w].m_nBits;
+        uint64_t bits = word.load(std::memory_order_relaxed) & part;
+        while (bits != 0) {
+            const int32_t first = __builtin_ctzll(bits);
+            const uint64_t want = half ? (first < 32 ? 0xFFFFFFFFull : 0xFFFFFFFF00000000ull) & part
+                                       : uint64_t(1) << first;
+            const uint64_t before = word.fetch_and(~want, std::memory_order_acquire);
+            const uint64_t got = before & want;
+            if (got != 0) {
+                const uint32_t slot = uint32_t(w) * 64 + uint32_t(__builtin_ctzll(got));
+                taken = half ? static_cast<uint32_t>(first < 32 ? got : got >> 32) : 1;
+                ts.m_aNextSlot[index] = static_cast<uint16_t>(
+                    ((uint32_t(w) * 64 + (half ? (first < 32 ? 32u : 64u) : uint32_t(first) + 1)) & kSlotMask));
+                return slot;
+            }
+            bits = before & ~want & part;
+        }
+    }
+    return 0;
+}
+
+// Returns the records of other threads' stocks to the bit map (the map was found empty).
+bool ReclaimStocks(SJqQueue& q, uint8_t index) {
+    bool any = false;
+    for (SJqContext& context : g_aContexts) {
+        std::atomic<uint64_t>& stock = context.m_aStock[index];
+        if (uint32_t(stock.load(std::memory_order_relaxed)) == 0) continue;
+        const uint64_t held = stock.exchange(0, std::memory_order_acquire);
+        const uint32_t slots = uint32_t(held);
+        if (slots == 0) continue;
+        const uint32_t halfIndex = uint32_t(held >> 32) - 1;
+        const uint64_t bits = uint64_t(slots) << ((halfIndex & 1) * 32);
+        q.m_aFree[halfIndex >> 1].m_nBits.fetch_or(bits, std::memory_order_release);
+        any = true;
+    }
+    return any;
+}
+
+// Takes a free record and returns its new handle. A thread with a context takes from its stock,
+// refilled 32 records at a time from the bit map (searched from the thread's place in the pool:
+// each thread goes round the pool in turn, so threads adding at once mostly look at different
+// words, and a record is reused as late as possible). While there is none, the thread runs other
+// jobs until one is freed.
 uint64_t TakeRecord(SJqQueue& q, uint8_t index) {
     SJqThreadState& ts = t_state;
+    std::atomic<uint64_t>* stock = ts.m_pContext != nullptr ? &ts.m_pContext->m_aStock[index] : nullptr;
     for (;;) {
-        const uint32_t from = ts.m_aNextSlot[index];
-        // The starting word twice: first its slots from `from` on, at the end the ones before.
-        for (int32_t k = 0; k <= kFreeWords; ++k) {
-            const int32_t w = int32_t(((from >> 6) + uint32_t(k)) % kFreeWords);
-            const uint64_t part = k == 0 ? ~uint64_t(0) << (from & 63)
-                                         : (k == kFreeWords ? ~(~uint64_t(0) << (from & 63)) : ~uint64_t(0));
-            std::atomic<uint64_t>& word = q.m_aFree[w].m_nBits;
-            uint64_t bits = word.load(std::memory_order_relaxed) & part;
-            while (bits != 0) {
-                const uint64_t bit = bits & (~bits + 1);
-                const uint64_t before = word.fetch_and(~bit, std::memory_order_acquire);
+        if (stock != nullptr) {
+            for (uint64_t held = stock->load(std::memory_order_relaxed); uint32_t(held) != 0;) {
+                const uint64_t bit = held & (~held + 1) & 0xFFFFFFFFull;
+                const uint64_t before = stock->fetch_and(~bit, std::memory_order_acquire);
                 if ((before & bit) != 0) {
-                    const uint32_t slot = uint32_t(w) * 64 + uint32_t(__builtin_ctzll(bit));
-                    ts.m_aNextSlot[index] = static_cast<uint16_t>((slot + 1) & kSlotMask);
-                    // The record this thread most likely takes next was completed by another
-                    // thread: start moving it here now, while this one is filled.
-                    const char* next = reinterpret_cast<const char*>(&q.m_aJobs[(slot + 1) & kSlotMask]);
-                    __builtin_prefetch(next, 1);
-                    __builtin_prefetch(next + 64, 1);
-                    SJqJob& job = q.m_aJobs[slot];
-                    const uint64_t done = job.m_nDoneHandle.load(std::memory_order_relaxed) & kCounterMask;
-                    const uint64_t counter = ((((done >> kSlotBits) + 1) << kSlotBits) | slot) & kCounterMask;
-                    const uint64_t handle = counter | q.m_nQueueBits;
-                    job.m_nHandle.store(handle, std::memory_order_release);
-                    return handle;
+                    const uint32_t slot = (uint32_t(before >> 32) - 1) * kStockSlots + uint32_t(__builtin_ctzll(bit));
+                    return StartRecord(q, slot);
                 }
-                bits = before & ~bit & part;
+                held = before; // emptied by another thread
             }
         }
+        uint32_t taken = 0;
+        const uint32_t slot = TakeFromFreeMap(q, index, stock != nullptr, taken);
+        if (slot != 0) {
+            // The rest of a half-word becomes the stock (which is empty: only its owner fills it).
+            if (stock != nullptr && (taken & (taken - 1)) != 0)
+                stock->store(StockOf(slot / kStockSlots, taken & (taken - 1)), std::memory_order_release);
+            return StartRecord(q, slot);
+        }
+        if (ReclaimStocks(q, index)) continue;
         // The pool is full.
         if (!HelpOnce(true)) platform::YieldThread();
     }
@@ -482,7 +558,7 @@ void CountChild(SJqQueue& q, SJqStackEntry& parentEntry) {
 // changes the job first and looks at the count after a full fence, so either the sleeper sees
 // the change or this sees the sleeper (and takes the wait lock only once it sleeps).
 void WakeSleepers(SJqQueue& q) {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    FullFence();
     if (q.m_nSleepers.load(std::memory_order_relaxed) == 0) return;
     platform::ScopedLock<platform::RecursiveMutex> guard(q.m_WaitLock);
     q.m_Condition.WakeAll();
@@ -582,10 +658,10 @@ bool OwnInvocationsDone(const SJqJob& job, uint64_t handle) {
 void MakeReady(SJqQueue& q, uint8_t index, uint16_t slot, int32_t invocations) {
     SJqThreadState& ts = t_state;
     SJqContext* context = ContextForAdding(ts);
-    if (context != nullptr && DequePush(context->m_aDeques[index], slot)) {
+    if (context != nullptr && DequePush(q, context->m_aDeques[index], slot)) {
         // The entry before the sleepers are looked at, the bit before them too: a worker about to
         // sleep counts itself before it looks at the bits and deques (WakeWorkers).
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        FullFence();
         std::atomic<uint64_t>& word = ActiveWord(q, ts.m_nContext);
         const uint64_t bit = ActiveBit(ts.m_nContext);
         if ((word.load(std::memory_order_seq_cst) & bit) == 0) word.fetch_or(bit, std::memory_order_seq_cst);
@@ -595,7 +671,7 @@ void MakeReady(SJqQueue& q, uint8_t index, uint16_t slot, int32_t invocations) {
             ReadyUnlink(q, slot); // still listed from its last use
             ReadyAppend(q, slot);
         }
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        FullFence();
     }
     WakeWorkers(index, invocations);
 }
@@ -608,8 +684,12 @@ SJqQueue* GetQueues() {
 }
 
 int32_t CountFreeRecords(const SJqQueue& q) {
+    // By the records themselves: free ones may be in the bit map or in a thread's stock.
     int32_t free = 0;
-    for (const SJqFreeWord& word : q.m_aFree) free += __builtin_popcountll(word.m_nBits.load(std::memory_order_acquire));
+    for (int32_t slot = 1; slot < kJqJobsPerQueue; ++slot) {
+        const SJqJob& job = q.m_aJobs[slot];
+        free += job.m_nHandle.load(std::memory_order_acquire) == job.m_nDoneHandle.load(std::memory_order_acquire);
+    }
     return free;
 }
 
@@ -759,7 +839,7 @@ void JqWaitJob(uint64_t handle, uint32_t flags, uint32_t microseconds) {
             // wait lock (see WakeSleepers).
             platform::ScopedLock<platform::RecursiveMutex> waitGuard(q.m_WaitLock);
             q.m_nSleepers.fetch_add(1, std::memory_order_seq_cst);
-            std::atomic_thread_fence(std::memory_order_seq_cst);
+            FullFence();
             if (!JqIsFinished(handle) && !(ignoreChildren && OwnInvocationsDone(job, handle)))
                 q.m_Condition.Wait(q.m_WaitLock);
             q.m_nSleepers.fetch_sub(1, std::memory_order_relaxed);

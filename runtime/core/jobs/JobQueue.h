@@ -15,10 +15,12 @@
 // finished, and so does the handle of a job completed long ago whose record serves another job.
 // The queue works before JqInit starts any worker: waiting threads then run the jobs themselves.
 //
-// Each queue has a pool of 2047 job records and a ready list of the jobs that still have
-// unclaimed invocations. Records are taken and invocations claimed by compare-and-swap; job
-// completion is an atomic count of the job's open work (its own invocations and its children),
-// so finishing jobs never waits for a lock. The queue's lock guards only the ready list's links.
+// Each queue has a pool of 2047 job records. A job that is ready waits in a work-stealing deque
+// of the thread that added it (threads pick up their own newest jobs first and other threads'
+// oldest ones); workers take jobs of the queues they serve in their priority order. Records are
+// taken and invocations claimed by compare-and-swap; job completion is an atomic count of the
+// job's open work (its own invocations and its children), so adding, running and finishing jobs
+// never waits for a lock.
 // Caller errors (a queue above 10, no or too many invocations, nesting past 8 jobs and groups
 // on one thread, ending a group that is not open) are reported on the debug output and refused;
 // they never corrupt the queue.

@@ -36,6 +36,17 @@ static_assert((int32_t(1) << kSlotBits) == kJqJobsPerQueue);
 // Internal flag bit of group records (never a caller's flag).
 constexpr int32_t kGroupFlag = int32_t(0x40000000);
 
+// A full fence: orders this thread's earlier stores before its later loads (the two sides of a
+// wake-up check each fence, so that one of them sees the other). The thread sanitizer does not
+// model fences; there every fence is a sequentially consistent update of one shared word, which
+// it does model and which is a full barrier on the processor as well.
+#if defined(__SANITIZE_THREAD__)
+inline std::atomic<uint32_t> g_nFenceWord{0};
+inline void FullFence() { g_nFenceWord.fetch_add(0, std::memory_order_seq_cst); }
+#else
+inline void FullFence() { std::atomic_thread_fence(std::memory_order_seq_cst); }
+#endif
+
 inline uint8_t QueueOf(uint64_t handle) { return static_cast<uint8_t>(handle >> kQueueShift); }
 inline uint16_t SlotOf(uint64_t handle) { return static_cast<uint16_t>(handle & kSlotMask); }
 
@@ -159,8 +170,16 @@ struct SJqDeque {
     alignas(64) std::atomic<uint16_t> m_aSlots[kDequeCapacity];
 };
 
+// A thread's small stock of free records of a queue, taken from the bit map 32 at a time so that
+// adding a job does not write a line that completing threads write too: the low 32 bits are the
+// free slots among the 32 of the half-word named by the high 32 bits (its index plus 1; 0 for
+// none). Other threads empty a stock (exchange) when they find the bit map empty.
+constexpr int32_t kStockSlots = 32;
+inline uint64_t StockOf(uint32_t half, uint32_t slots) { return (uint64_t(half + 1) << 32) | slots; }
+
 struct SJqContext {
     alignas(64) std::atomic<uint32_t> m_nOwned; // 1 while a thread uses the context
+    std::atomic<uint64_t> m_aStock[kJqQueueCount];
     SJqDeque m_aDeques[kJqQueueCount];
 };
 
@@ -207,7 +226,7 @@ void DetachContext();
 bool MayHaveReadyWork(const uint8_t* queues, int32_t count);
 
 // Wakes the worker groups that serve a queue (after a job with `invocations` was added and a full
-// fence).
+// fence): as many sleepers as the invocations need beyond the workers polling already.
 void WakeWorkers(uint8_t queue, int32_t invocations);
 
 // Whether fibers are enabled (configuration flag 0x1), and the configured stack sizes.

@@ -264,7 +264,7 @@ void JqWorkerMain(int32_t index) {
         }
         if (g_nQuit.load(std::memory_order_acquire) != 0) break;
         group.m_nSleepers.fetch_add(1, std::memory_order_seq_cst);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        FullFence();
         found = JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job);
         if (!found) {
             group.m_pSemaphore->Wait();

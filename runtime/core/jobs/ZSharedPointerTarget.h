@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/module/ReferenceCounting.h"
 
 class ISharedPointerTarget {
 public:
@@ -16,11 +16,9 @@ public:
 
 class ZSharedPointerTarget : public ISharedPointerTarget {
 public:
-    void AddRef() override { m_nRefCount.fetch_add(1, std::memory_order_relaxed); }
+    void AddRef() override { CountedAddRef(m_nRefCount); }
     // The thread that drops the count from 1 deletes the object through the memory manager.
-    void Release() override {
-        if (m_nRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteObject(this);
-    }
+    void Release() override { CountedRelease(this, m_nRefCount); }
     int32_t GetRefCount() const override { return m_nRefCount.load(std::memory_order_acquire); }
 
 protected:

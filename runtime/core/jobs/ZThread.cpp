@@ -70,18 +70,11 @@ SThreadNameMap* GetThreadNameMap() {
     static std::atomic<SThreadNameMap*> s_cached{nullptr};
     SThreadNameMap* map = s_cached.load(std::memory_order_acquire);
     if (map != nullptr) return map;
-    {
-        platform::ScopedLock<platform::RecursiveMutex> guard(GetNamedSingletonLock());
-        map = static_cast<SThreadNameMap*>(FindNamedSingleton("ZThread::m_ThreadNameMap"));
-        if (map == nullptr) {
-            // Static storage, never destroyed: threads may end while the process exits.
-            alignas(SThreadNameMap) static unsigned char s_storage[sizeof(SThreadNameMap)];
-            map = new (s_storage) SThreadNameMap();
-            RegisterNamedSingleton("ZThread::m_ThreadNameMap", map);
-        }
-    }
-    s_cached.store(map, std::memory_order_release);
-    return map;
+    return FindOrCreateNamedSingleton("ZThread::m_ThreadNameMap", s_cached, [] {
+        // Static storage, never destroyed: threads may end while the process exits.
+        alignas(SThreadNameMap) static unsigned char s_storage[sizeof(SThreadNameMap)];
+        return new (s_storage) SThreadNameMap();
+    });
 }
 
 void SetThreadNameInMap(const ZString& name) {

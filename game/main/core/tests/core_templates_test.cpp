@@ -8,57 +8,9 @@
 #include "game/main/core/TSharedPointer.h"
 #include "game/main/core/ZReplicaFactory.h"
 #include "runtime/core/memory/MemoryManager.h"
-#include "runtime/core/memory/ZSystemAllocator.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 
 namespace {
-
-// The default allocator for the life of a scope: counts blocks and frees, and can refuse.
-class CountingAllocator final : public IAllocator {
-public:
-    CountingAllocator() : m_pPrevious(GetMemoryManager()->m_pDefaultAllocator) {
-        GetMemoryManager()->m_pDefaultAllocator = this;
-    }
-    ~CountingAllocator() override { GetMemoryManager()->m_pDefaultAllocator = m_pPrevious; }
-
-    ZVariantRef GetTypedSelf() override { return {nullptr, this}; }
-    int32_t AddRef() override { return -1; }
-    int32_t Release() override { return 0; }
-    void* QueryInterface(TypeID) override { return nullptr; }
-    size_t GetDefaultAlignment() override { return 16; }
-    bool IsThreadSafe() override { return true; }
-    void* Allocate(size_t size, const SAllocationTag* tag, uint64_t flags) override {
-        if (m_bRefuse) return nullptr;
-        ++m_nAllocations;
-        return m_pPrevious->Allocate(size, tag, flags);
-    }
-    void* AllocateAligned(size_t size, size_t alignment, const SAllocationTag* tag, uint64_t flags) override {
-        if (m_bRefuse) return nullptr;
-        ++m_nAllocations;
-        return m_pPrevious->AllocateAligned(size, alignment, tag, flags);
-    }
-    void Free(void* block) override {
-        if (block != nullptr) ++m_nFrees;
-        m_pPrevious->Free(block);
-    }
-    size_t GetSize(void* block) override { return m_pPrevious->GetSize(block); }
-    void* Reallocate(void* block, size_t size, const SAllocationTag* tag, uint64_t flags) override {
-        return m_pPrevious->Reallocate(block, size, tag, flags);
-    }
-    void* ReallocateAligned(void* block, size_t size, size_t alignment, const SAllocationTag* tag,
-                            uint64_t flags) override {
-        return m_pPrevious->ReallocateAligned(block, size, alignment, tag, flags);
-    }
-    void Maintain() override {}
-    size_t GetCommittedSize() override { return 0; }
-    size_t GetUsedSize() override { return 0; }
-
-    int32_t m_nAllocations = 0;
-    int32_t m_nFrees = 0;
-    bool m_bRefuse = false;
-
-private:
-    IAllocator* m_pPrevious;
-};
 
 // A counted object that records how often it was counted and whether it was destroyed.
 struct SCounted final : public ZSharedPointerTarget {
@@ -163,7 +115,7 @@ TEST(TSharedPointer, ReleasingAllElementsLeavesNullsOfTheSameLength) {
 }
 
 TEST(TSharedArrayRef, TheLastReferenceFreesTheRecordAndItsBuffer) {
-    CountingAllocator allocator;
+    ZScopedCountingAllocator allocator;
     SSharedArrayRecord<int32_t>* record = NewSharedArrayRecord<int32_t>();
     ASSERT_NE(record, nullptr);
     TSharedArrayRef<int32_t> a(record);
@@ -176,14 +128,14 @@ TEST(TSharedArrayRef, TheLastReferenceFreesTheRecordAndItsBuffer) {
         EXPECT_EQ(record->m_nRefCount.load(), 2);
     }
     EXPECT_EQ(record->m_nRefCount.load(), 1);
-    const int32_t freesBefore = allocator.m_nFrees;
+    const int64_t freesBefore = allocator->m_nFrees;
     a = TSharedArrayRef<int32_t>();
     EXPECT_FALSE(a);
-    EXPECT_EQ(allocator.m_nFrees - freesBefore, 2); // the buffer and the record
+    EXPECT_EQ(allocator->m_nFrees - freesBefore, 2); // the buffer and the record
 }
 
 TEST(TSharedArrayRef, ABufferTheArrayDoesNotOwnStays) {
-    CountingAllocator allocator;
+    ZScopedCountingAllocator allocator;
     int64_t borrowed[32];
     SSharedArrayRecord<int64_t>* withBorrowed = NewSharedArrayRecord<int64_t>();
     withBorrowed->m_aArray.InitBorrowed(borrowed, 32);
@@ -192,13 +144,13 @@ TEST(TSharedArrayRef, ABufferTheArrayDoesNotOwnStays) {
     withInline->m_aArray.PushBack(1);
     ASSERT_TRUE(withInline->m_aArray.IsInline());
 
-    int32_t frees = allocator.m_nFrees;
+    int64_t frees = allocator->m_nFrees;
     DeleteArrayRecord(withBorrowed);
-    EXPECT_EQ(allocator.m_nFrees - frees, 1);
+    EXPECT_EQ(allocator->m_nFrees - frees, 1);
     EXPECT_EQ(borrowed[0], 7);
-    frees = allocator.m_nFrees;
+    frees = allocator->m_nFrees;
     DeleteArrayRecord(withInline);
-    EXPECT_EQ(allocator.m_nFrees - frees, 1);
+    EXPECT_EQ(allocator->m_nFrees - frees, 1);
     DeleteArrayRecord<int32_t>(nullptr);
 }
 
@@ -219,10 +171,11 @@ TEST(ZReplicaFactory, EveryCreateMakesANewObject) {
     }
     for (void* replica : made) MemFreeAny(replica);
 
-    CountingAllocator allocator;
-    allocator.m_bRefuse = true;
+    ZScopedCountingAllocator allocator;
+    allocator->m_bRefuse = true;
     EXPECT_EQ(factory->Create(), nullptr);
-    allocator.m_bRefuse = false;
+    EXPECT_EQ(allocator->m_nRefused.load(), 1);
+    allocator->m_bRefuse = false;
     MemFreeAny(factory);
 }
 

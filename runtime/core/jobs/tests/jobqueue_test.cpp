@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/os/DebugOutputCapture.h"
 #include "platform/os/Thread.h"
 #include "runtime/core/jobs/JobQueue.h"
+#include "runtime/core/jobs/JqInternal.h"
 #include "runtime/core/jobs/tests/JqTestSupport.h"
 
 namespace {
@@ -465,6 +467,140 @@ TEST_F(JobQueueTest, NestingDeeperThanTheStackGoesOnOtherThreads) {
     JqWaitJob(JqAdd([c] { Descend(c, 1); }, 4));
     EXPECT_EQ(chain.m_nDeepest.load(), 20);
     EXPECT_LE(chain.m_nMaxDepth.load(), kJqMaxStackDepth);
+}
+
+// ---- Many children, many threads -----------------------------------------------------------------
+
+struct SGate {
+    std::atomic<bool> m_bOpen{false};
+    std::atomic<int32_t> m_nRuns{0};
+};
+
+// Adds `count` children to the running job or open group; the last one waits for the gate.
+void AddChildren(SGate* gate, int32_t count) {
+    for (int32_t i = 0; i < count - 1; ++i) JqAdd([gate] { gate->m_nRuns.fetch_add(1); }, 3);
+    JqAdd(
+        [gate] {
+            while (!gate->m_bOpen.load()) platform::YieldThread();
+            gate->m_nRuns.fetch_add(1);
+        },
+        3);
+}
+
+TEST_F(JobQueueTest, AParentWithManyChildrenCompletesWithTheLastOfThem) {
+    ASSERT_EQ(JqInit(AllQueuesConfig(3)), 3);
+    for (const bool group : {true, false}) {
+        for (const int32_t children : {1, 64, 65, 300}) {
+            SGate gate;
+            SGate* g = &gate;
+            uint64_t parent;
+            if (group) {
+                parent = JqBeginJobGroup(3);
+                AddChildren(g, children);
+                JqEndJobGroup();
+            } else {
+                parent = JqAdd([g, children] { AddChildren(g, children); }, 3);
+                JqWaitJob(parent, kJqWaitIgnoreChildren | kJqWaitSleep, 10);
+            }
+            // Everything but the gated child may run; the parent stays open for it.
+            while (gate.m_nRuns.load() < children - 1) platform::YieldThread();
+            EXPECT_FALSE(JqIsFinished(parent)) << (group ? "group" : "job") << " with " << children;
+            gate.m_bOpen = true;
+            JqWaitJob(parent);
+            EXPECT_EQ(gate.m_nRuns.load(), children);
+        }
+    }
+}
+
+// Opens a group in queue 5 with 20 children and leaves without waiting for it.
+uint32_t LeaveAGroupBehind(void* argument) {
+    auto* out = static_cast<std::pair<uint64_t, std::atomic<int32_t>*>*>(argument);
+    std::atomic<int32_t>* runs = out->second;
+    out->first = JqBeginJobGroup(5);
+    for (int32_t i = 0; i < 20; ++i) JqAdd([runs] { runs->fetch_add(1); }, 5);
+    JqEndJobGroup();
+    return 0;
+}
+
+TEST_F(JobQueueTest, JobsOfAThreadThatHasEndedStillRun) {
+    // No workers: the jobs wait where their threads left them until this thread takes them. The
+    // later threads reuse what the earlier ones gave back.
+    std::atomic<int32_t> runs{0};
+    std::pair<uint64_t, std::atomic<int32_t>*> groups[3];
+    for (auto& group : groups) {
+        group = {0, &runs};
+        platform::Thread thread;
+        ASSERT_TRUE(thread.Start(&LeaveAGroupBehind, &group, 0, "adder"));
+        thread.Join();
+    }
+    EXPECT_EQ(runs.load(), 0);
+    SJqReadyJob job;
+    while (JqTakeReadyJob(nullptr, 0, job)) JqRunInvocation(job.m_nQueue, job.m_nHandle, job.m_nInvocation);
+    EXPECT_EQ(runs.load(), 60);
+    for (const auto& group : groups) EXPECT_TRUE(JqIsFinished(group.first));
+}
+
+struct SCrowd {
+    std::atomic<int32_t> m_nStarted{0};
+    std::atomic<int32_t> m_nWithoutContext{0};
+    std::atomic<int32_t> m_nRuns{0};
+    std::atomic<int32_t> m_nFailures{0};
+    int32_t m_nThreads = 0;
+};
+
+uint32_t CrowdThread(void* argument) {
+    auto* crowd = static_cast<SCrowd*>(argument);
+    std::atomic<int32_t>* runs = &crowd->m_nRuns;
+    // Every thread holds on to what it took for adding until all have added a first job.
+    const uint64_t first = JqAdd([runs] { runs->fetch_add(1); }, 6, 1, -1, kJqJobDetached);
+    if (jq_detail::ThreadState().m_pContext == nullptr) crowd->m_nWithoutContext.fetch_add(1);
+    crowd->m_nStarted.fetch_add(1);
+    while (crowd->m_nStarted.load() < crowd->m_nThreads) platform::YieldThread();
+    const uint64_t group = JqBeginJobGroup(6);
+    for (int32_t i = 0; i < 10; ++i) JqAdd([runs] { runs->fetch_add(1); }, 6);
+    JqEndJobGroup();
+    JqWaitJob(group, kJqWaitHelpSubtree | kJqWaitSleep, 10);
+    JqWaitJob(first);
+    if (!JqIsFinished(group) || !JqIsFinished(first)) crowd->m_nFailures.fetch_add(1);
+    return 0;
+}
+
+TEST_F(JobQueueTest, MoreThreadsThanThreadContextsAllGetTheirJobsRun) {
+    ASSERT_EQ(JqInit(AllQueuesConfig(2)), 2);
+    constexpr int32_t kThreads = jq_detail::kMaxContexts - jq_detail::kFirstThreadContext + 16;
+    SCrowd crowd;
+    crowd.m_nThreads = kThreads;
+    platform::Thread threads[kThreads];
+    for (platform::Thread& thread : threads) ASSERT_TRUE(thread.Start(&CrowdThread, &crowd, 0, "crowd"));
+    for (platform::Thread& thread : threads) thread.Join();
+    EXPECT_EQ(crowd.m_nFailures.load(), 0);
+    EXPECT_EQ(crowd.m_nRuns.load(), kThreads * 11);
+    // The test thread may hold a context as well: at least 16 threads had to do without.
+    EXPECT_GE(crowd.m_nWithoutContext.load(), 16);
+}
+
+TEST_F(JobQueueTest, WaitingForJobsOutOfTurnLeavesNothingBehindForGood) {
+    // No workers. Waiting for the older of two jobs claims it past the newer one; its entry is
+    // left behind, and a long run of that must not fill this thread's deque for good.
+    std::atomic<int32_t> runs{0};
+    std::atomic<int32_t>* r = &runs;
+    const jq_detail::SJqQueue& queue = jq_detail::GetQueues()[5];
+    for (int32_t i = 0; i < 3 * jq_detail::kDequeCapacity; ++i) {
+        const uint64_t older = JqAdd([r] { r->fetch_add(1); }, 5, 1, -1, kJqJobDetached);
+        const uint64_t newer = JqAdd([r] { r->fetch_add(1); }, 5, 1, -1, kJqJobDetached);
+        JqWaitJob(older);
+        JqWaitJob(newer);
+        ASSERT_EQ(queue.m_nReadyList.load() & 0xFFFFu, 0u) << "jobs went to the shared list after " << i;
+    }
+    EXPECT_EQ(runs.load(), 6 * jq_detail::kDequeCapacity);
+}
+
+TEST_F(JobQueueTest, WorkersAreNamedByTheirIndex) {
+    ASSERT_EQ(JqInit(AllQueuesConfig(3)), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_NE(JqGetWorkerThread(i), nullptr);
+        EXPECT_EQ(JqGetWorkerThread(i)->GetName(), "JqWorker_" + std::to_string(i));
+    }
 }
 
 // ---- Shutdown -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 //   ...
 //   EXPECT_EQ(counter->m_nAllocations, 2);
 //   EXPECT_EQ(recorder->LiveCount(), 0u);
+//   counter->m_bRefuse = true;                             // out of memory from now on
 //
 // The counters are atomic, so tests that allocate from several threads may read them. The
 // records a test asks for (live blocks, freed blocks) are kept under a lock.
@@ -41,9 +42,11 @@ public:
     size_t GetDefaultAlignment() override { return m_pInner->GetDefaultAlignment(); }
     bool IsThreadSafe() override { return m_pInner->IsThreadSafe(); }
     void* Allocate(size_t size, const SAllocationTag* tag, uint64_t flags) override {
+        if (Refused()) return nullptr;
         return Allocated(m_pInner->Allocate(size, tag, flags), size);
     }
     void* AllocateAligned(size_t size, size_t alignment, const SAllocationTag* tag, uint64_t flags) override {
+        if (Refused()) return nullptr;
         m_nLastAlignment = alignment;
         return Allocated(m_pInner->AllocateAligned(size, alignment, tag, flags), size);
     }
@@ -65,11 +68,14 @@ public:
         ++m_nSizeQueries;
         return m_pInner->GetSize(block);
     }
+    // A refused reallocation answers null and leaves the block as it is.
     void* Reallocate(void* block, size_t size, const SAllocationTag* tag, uint64_t flags) override {
+        if (Refused()) return nullptr;
         return Moved(block, m_pInner->Reallocate(block, size, tag, flags), size);
     }
     void* ReallocateAligned(void* block, size_t size, size_t alignment, const SAllocationTag* tag,
                             uint64_t flags) override {
+        if (Refused()) return nullptr;
         return Moved(block, m_pInner->ReallocateAligned(block, size, alignment, tag, flags), size);
     }
     void Maintain() override {}
@@ -103,8 +109,17 @@ public:
     std::atomic<size_t> m_nLastSize{0};      // of the last allocation
     std::atomic<size_t> m_nLastAlignment{0}; // of the last AllocateAligned
     std::atomic<void*> m_pLastFreed{nullptr};
+    // While set, every allocation and reallocation is refused (answers null, passes nothing on
+    // and is counted in m_nRefused only), as when memory runs out. Frees still pass.
+    std::atomic<bool> m_bRefuse{false};
+    std::atomic<int64_t> m_nRefused{0};
 
 private:
+    bool Refused() {
+        if (!m_bRefuse.load(std::memory_order_relaxed)) return false;
+        ++m_nRefused;
+        return true;
+    }
     void* Allocated(void* block, size_t size) {
         ++m_nAllocations;
         m_nLastSize = size;
