@@ -35,6 +35,7 @@ SJqQueues* CreateQueues() {
         SJqQueue& q = all->m_aQueues[i];
         q.m_nReadyList.store(0, std::memory_order_relaxed);
         for (std::atomic<uint64_t>& word : q.m_aActive) word.store(0, std::memory_order_relaxed);
+        for (std::atomic<uint64_t>& word : q.m_aStocked) word.store(0, std::memory_order_relaxed);
         q.m_nSleepers.store(0, std::memory_order_relaxed);
         q.m_nQueueBits = uint64_t(i) << kQueueShift;
         q.m_nQueueMask = uint64_t(1) << i;
@@ -66,22 +67,19 @@ bool DequeMaybeEmpty(const SJqDeque& d) {
     return d.m_nTop.load(std::memory_order_seq_cst) >= d.m_nBottom.load(std::memory_order_seq_cst);
 }
 
+void ReturnStock(SJqQueue& q, uint64_t held);
+
 void ReleaseContext(SJqThreadState& ts) {
     if (ts.m_pContext == nullptr) return;
     SJqContext* context = ts.m_pContext;
-    // Bits of deques that are empty now go (only the owner clears them); deques with entries keep
-    // theirs.
-    // Its stocks of free records go back to the bit maps.
+    // Bits of deques that are empty now go (only the owner clears them; deques with entries keep
+    // theirs), and the stocks of free records go back to the bit maps.
     SJqQueue* queues = GetQueues();
     for (int32_t q = 0; q < kJqQueueCount; ++q) {
         if (DequeMaybeEmpty(context->m_aDeques[q]))
             ActiveWord(queues[q], ts.m_nContext).fetch_and(~ActiveBit(ts.m_nContext), std::memory_order_relaxed);
-        const uint64_t held = context->m_aStock[q].exchange(0, std::memory_order_acquire);
-        if (uint32_t(held) != 0) {
-            const uint32_t halfIndex = uint32_t(held >> 32) - 1;
-            queues[q].m_aFree[halfIndex >> 1].m_nBits.fetch_or(uint64_t(uint32_t(held)) << ((halfIndex & 1) * 32),
-                                                                std::memory_order_release);
-        }
+        ReturnStock(queues[q], context->m_aStock[q].exchange(0, std::memory_order_acquire));
+        queues[q].m_aStocked[ts.m_nContext >> 6].fetch_and(~ActiveBit(ts.m_nContext), std::memory_order_relaxed);
     }
     ts.m_pContext = nullptr;
     ts.m_nContext = 0;
@@ -131,10 +129,19 @@ SJqContext* ContextForAdding(SJqThreadState& ts) {
 
 // ---- Deques -------------------------------------------------------------------------------------
 
-bool FullyClaimed(const SJqJob& job);
+// A deque entry: the low 32 bits of the job's handle (its slot and the low bits of its
+// generation), so that an entry whose job is gone is told from the job now in the record.
+inline uint32_t EntryOf(uint64_t handle) { return static_cast<uint32_t>(handle); }
+inline uint16_t SlotOfEntry(uint32_t entry) { return static_cast<uint16_t>(entry & kSlotMask); }
 
-// Owner: appends a slot; false when the deque is full.
-bool DequePush(SJqQueue& q, SJqDeque& d, uint16_t slot) {
+// The invocations left to claim of the entry's job: 0 once the record serves another job.
+int32_t UnclaimedFor(const SJqJob& job, uint32_t entry) {
+    const int32_t unclaimed = UnclaimedOf(job.m_nCountAndStarted.load(std::memory_order_acquire));
+    return EntryOf(job.m_nHandle.load(std::memory_order_relaxed)) == entry ? unclaimed : 0;
+}
+
+// Owner: appends an entry; false when the deque is full.
+bool DequePush(SJqQueue& q, SJqDeque& d, uint32_t entry) {
     const int64_t b = d.m_nOwnBottom;
     // The top only grows: the owner reads it (a line every thief writes) only when the value it
     // saw last says the deque is full.
@@ -143,8 +150,8 @@ bool DequePush(SJqQueue& q, SJqDeque& d, uint16_t slot) {
         // Entries left behind by claims that went another way (a waiter claiming the job it waits
         // for, say) collect at the top while no thief comes by: drop them as a thief would.
         while (t < b) {
-            const uint16_t oldest = d.m_aSlots[t & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
-            if (!FullyClaimed(q.m_aJobs[oldest]) ||
+            const uint32_t oldest = d.m_aEntries[t & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+            if (UnclaimedFor(q.m_aJobs[SlotOfEntry(oldest)], oldest) > 0 ||
                 !d.m_nTop.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed))
                 break;
             ++t;
@@ -152,7 +159,7 @@ bool DequePush(SJqQueue& q, SJqDeque& d, uint16_t slot) {
         d.m_nTopSeen = d.m_nTop.load(std::memory_order_seq_cst);
         if (b - d.m_nTopSeen >= kDequeCapacity) return false;
     }
-    d.m_aSlots[b & (kDequeCapacity - 1)].store(slot, std::memory_order_relaxed);
+    d.m_aEntries[b & (kDequeCapacity - 1)].store(entry, std::memory_order_relaxed);
     d.m_nBottom.store(b + 1, std::memory_order_release);
     d.m_nOwnBottom = b + 1;
     return true;
@@ -221,9 +228,10 @@ bool PopOwn(SJqQueue& q, uint8_t index, SJqDeque& d, uint16_t root, SJqReadyJob&
                 word.fetch_and(~ActiveBit(self), std::memory_order_relaxed);
             return false;
         }
-        const uint16_t slot = d.m_aSlots[(b - 1) & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+        const uint32_t entry = d.m_aEntries[(b - 1) & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+        const uint16_t slot = SlotOfEntry(entry);
         SJqJob& job = q.m_aJobs[slot];
-        const int32_t unclaimed = UnclaimedOf(job.m_nCountAndStarted.load(std::memory_order_acquire));
+        const int32_t unclaimed = UnclaimedFor(job, entry);
         if (unclaimed <= 0) {
             DequeRemoveBottom(d);
             continue;
@@ -248,19 +256,22 @@ ESteal StealTop(SJqQueue& q, uint8_t index, SJqDeque& d, uint16_t root, SJqReady
         int64_t t = d.m_nTop.load(std::memory_order_seq_cst);
         const int64_t b = d.m_nBottom.load(std::memory_order_seq_cst);
         if (t >= b) return ESteal::kEmpty;
-        const uint16_t slot = d.m_aSlots[t & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+        const uint32_t entry = d.m_aEntries[t & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+        const uint16_t slot = SlotOfEntry(entry);
         SJqJob& job = q.m_aJobs[slot];
-        const int32_t unclaimed = UnclaimedOf(job.m_nCountAndStarted.load(std::memory_order_acquire));
+        const int32_t unclaimed = UnclaimedFor(job, entry);
         if (unclaimed <= 0) {
             d.m_nTop.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed);
             continue;
         }
         if (root != 0 && !IsInSubtree(q, slot, root)) return ESteal::kOther;
         // Another thread took the entry: leave this deque to it for now rather than fight over
-        // its top (each try moves the line that its owner pushes on).
+        // its top (each try moves the line that its owner pushes on). More may be left in it.
         if (unclaimed == 1 &&
-            !d.m_nTop.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed))
+            !d.m_nTop.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed)) {
+            t_state.m_bLostRace = true;
             return ESteal::kOther;
+        }
         const int32_t invocation = ClaimInvocation(job);
         if (invocation < 0) continue;
         if (unclaimed > 1 && FullyClaimed(job))
@@ -283,10 +294,11 @@ bool ScanDeque(SJqQueue& q, uint8_t index, SJqDeque& d, uint16_t root, int32_t l
     if (n > limit) n = limit;
     for (int64_t i = 0; i < n; ++i) {
         const int64_t at = fromBottom ? b - 1 - i : t + i;
-        const uint16_t slot = d.m_aSlots[at & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+        const uint32_t entry = d.m_aEntries[at & (kDequeCapacity - 1)].load(std::memory_order_relaxed);
+        const uint16_t slot = SlotOfEntry(entry);
         if (slot == 0) continue;
         SJqJob& job = q.m_aJobs[slot];
-        if (FullyClaimed(job) || !IsInSubtree(q, slot, root)) continue;
+        if (UnclaimedFor(job, entry) <= 0 || !IsInSubtree(q, slot, root)) continue;
         const int32_t invocation = ClaimInvocation(job);
         if (invocation >= 0) {
             SetOut(out, index, slot, invocation, job);
@@ -470,19 +482,27 @@ uint32_t TakeFromFreeMap(SJqQueue& q, uint8_t index, bool half, uint32_t& taken)
     return 0;
 }
 
-// Returns the records of other threads' stocks to the bit map (the map was found empty).
+// Returns the records of a stock (taken out of it) to the bit map.
+void ReturnStock(SJqQueue& q, uint64_t held) {
+    if (uint32_t(held) == 0) return;
+    const uint32_t halfIndex = uint32_t(held >> 32) - 1;
+    q.m_aFree[halfIndex >> 1].m_nBits.fetch_or(uint64_t(uint32_t(held)) << ((halfIndex & 1) * 32),
+                                               std::memory_order_release);
+}
+
+// Returns the records of other threads' stocks to the bit map (the map was found empty). Only a
+// stock's owner sets and clears its bit in the queue's mask (set after filling it, cleared when it
+// finds it empty), so a stock with records always has its bit.
 bool ReclaimStocks(SJqQueue& q, uint8_t index) {
     bool any = false;
-    for (SJqContext& context : g_aContexts) {
-        std::atomic<uint64_t>& stock = context.m_aStock[index];
-        if (uint32_t(stock.load(std::memory_order_relaxed)) == 0) continue;
-        const uint64_t held = stock.exchange(0, std::memory_order_acquire);
-        const uint32_t slots = uint32_t(held);
-        if (slots == 0) continue;
-        const uint32_t halfIndex = uint32_t(held >> 32) - 1;
-        const uint64_t bits = uint64_t(slots) << ((halfIndex & 1) * 32);
-        q.m_aFree[halfIndex >> 1].m_nBits.fetch_or(bits, std::memory_order_release);
-        any = true;
+    for (int32_t w = 0; w < kActiveWords; ++w) {
+        for (uint64_t owners = q.m_aStocked[w].load(std::memory_order_acquire); owners != 0; owners &= owners - 1) {
+            std::atomic<uint64_t>& stock = g_aContexts[w * 64 + __builtin_ctzll(owners)].m_aStock[index];
+            if (uint32_t(stock.load(std::memory_order_relaxed)) == 0) continue;
+            const uint64_t held = stock.exchange(0, std::memory_order_acquire);
+            any = any || uint32_t(held) != 0;
+            ReturnStock(q, held);
+        }
     }
     return any;
 }
@@ -494,7 +514,8 @@ bool ReclaimStocks(SJqQueue& q, uint8_t index) {
 // jobs until one is freed.
 uint64_t TakeRecord(SJqQueue& q, uint8_t index) {
     SJqThreadState& ts = t_state;
-    std::atomic<uint64_t>* stock = ts.m_pContext != nullptr ? &ts.m_pContext->m_aStock[index] : nullptr;
+    SJqContext* context = ContextForAdding(ts);
+    std::atomic<uint64_t>* stock = context != nullptr ? &context->m_aStock[index] : nullptr;
     for (;;) {
         if (stock != nullptr) {
             for (uint64_t held = stock->load(std::memory_order_relaxed); uint32_t(held) != 0;) {
@@ -506,13 +527,19 @@ uint64_t TakeRecord(SJqQueue& q, uint8_t index) {
                 }
                 held = before; // emptied by another thread
             }
+            // Empty: the stock's bit may go until it is filled again.
+            std::atomic<uint64_t>& stocked = q.m_aStocked[ts.m_nContext >> 6];
+            if ((stocked.load(std::memory_order_relaxed) & ActiveBit(ts.m_nContext)) != 0)
+                stocked.fetch_and(~ActiveBit(ts.m_nContext), std::memory_order_relaxed);
         }
         uint32_t taken = 0;
         const uint32_t slot = TakeFromFreeMap(q, index, stock != nullptr, taken);
         if (slot != 0) {
             // The rest of a half-word becomes the stock (which is empty: only its owner fills it).
-            if (stock != nullptr && (taken & (taken - 1)) != 0)
+            if (stock != nullptr && (taken & (taken - 1)) != 0) {
                 stock->store(StockOf(slot / kStockSlots, taken & (taken - 1)), std::memory_order_release);
+                q.m_aStocked[ts.m_nContext >> 6].fetch_or(ActiveBit(ts.m_nContext), std::memory_order_release);
+            }
             return StartRecord(q, slot);
         }
         if (ReclaimStocks(q, index)) continue;
@@ -655,10 +682,11 @@ bool OwnInvocationsDone(const SJqJob& job, uint64_t handle) {
 }
 
 // Puts a published job where threads looking for work find it, and wakes workers for it.
-void MakeReady(SJqQueue& q, uint8_t index, uint16_t slot, int32_t invocations) {
+void MakeReady(SJqQueue& q, uint8_t index, uint64_t handle, int32_t invocations) {
+    const uint16_t slot = SlotOf(handle);
     SJqThreadState& ts = t_state;
-    SJqContext* context = ContextForAdding(ts);
-    if (context != nullptr && DequePush(q, context->m_aDeques[index], slot)) {
+    SJqContext* context = ts.m_pContext;
+    if (context != nullptr && DequePush(q, context->m_aDeques[index], EntryOf(handle))) {
         // The entry before the sleepers are looked at, the bit before them too: a worker about to
         // sleep counts itself before it looks at the bits and deques (WakeWorkers).
         FullFence();
@@ -745,6 +773,14 @@ void JqSpinLock::LockContended() {
     }
 }
 
+bool TakeReadyJobOrLoseRace(const uint8_t* queues, int32_t count, SJqReadyJob& out, bool& lostRace) {
+    SJqThreadState& ts = t_state;
+    ts.m_bLostRace = false;
+    const bool found = JqTakeReadyJob(queues, count, out);
+    lostRace = !found && ts.m_bLostRace;
+    return found;
+}
+
 bool HelpOnce(bool anyMode) {
     if (t_state.m_nStackDepth >= kJqMaxStackDepth) return false;
     SJqReadyJob job;
@@ -789,7 +825,7 @@ uint64_t JqAddJob(const JqCallableBase* callable, uint8_t queue, int32_t invocat
     if (child) CountChild(q, ts.m_aStack[ts.m_nStackDepth - 1]);
     FillRecord(q, handle, SlotOf(parent), callable, total, flags & ~kGroupFlag, invocations);
     Publish(q.m_aJobs[slot], invocations, 0);
-    MakeReady(q, queue, slot, invocations);
+    MakeReady(q, queue, handle, invocations);
     return handle;
 }
 
@@ -849,7 +885,10 @@ void JqWaitJob(uint64_t handle, uint32_t flags, uint32_t microseconds) {
 
 void JqWaitJobs(const uint64_t* handles, int32_t count, uint32_t flags) {
     if (handles == nullptr) return;
-    for (int32_t i = 0; i < count; ++i)
+    // In turn from the last: handles are usually of jobs this thread has just added, the last
+    // ones at the bottom of its deque, where it takes them itself, and the first ones at the top,
+    // where other threads take them first.
+    for (int32_t i = count - 1; i >= 0; --i)
         if (!JqIsFinished(handles[i])) JqWaitJob(handles[i], flags, 10);
 }
 

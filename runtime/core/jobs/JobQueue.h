@@ -105,7 +105,7 @@ bool JqIsFinished(uint64_t handle);
 // Returns when the job is finished; helps and sleeps as the flags say.
 void JqWaitJob(uint64_t handle, uint32_t flags = kJqWaitDefault, uint32_t microseconds = 10);
 
-// Waits for every unfinished handle in turn with JqWaitJob(handle, flags, 10).
+// Waits for every unfinished handle in turn (from the last) with JqWaitJob(handle, flags, 10).
 void JqWaitJobs(const uint64_t* handles, int32_t count, uint32_t flags = kJqWaitDefault);
 
 // Opens a group: jobs this thread adds until JqEndJobGroup become its children. A group nested

@@ -9,11 +9,11 @@
 // threads than contexts) and deques that are full use the queue's shared ready list instead,
 // under the queue's lock.
 //
-// Entries are slot numbers and claims go through the record: an entry only says "look at this
-// record". Claiming an invocation is a compare-and-swap on the record's count-and-started word,
-// so an entry may be left behind after its job was claimed by another route (a waiter claiming
-// the job it waits for, say); whoever finds it fully claimed drops it. Such an entry can only
-// ever lead to a valid claim of whatever job the record holds at that moment.
+// Entries name a job (its slot and the low bits of its handle) and claims go through the record:
+// an entry only says "look at this job". Claiming an invocation is a compare-and-swap on the
+// record's count-and-started word, so an entry may be left behind after its job was claimed by
+// another route (a waiter claiming the job it waits for, say); whoever finds its job fully claimed
+// or gone drops it. Such an entry can only ever lead to a valid claim.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -37,14 +37,16 @@ static_assert((int32_t(1) << kSlotBits) == kJqJobsPerQueue);
 constexpr int32_t kGroupFlag = int32_t(0x40000000);
 
 // A full fence: orders this thread's earlier stores before its later loads (the two sides of a
-// wake-up check each fence, so that one of them sees the other). The thread sanitizer does not
-// model fences; there every fence is a sequentially consistent update of one shared word, which
-// it does model and which is a full barrier on the processor as well.
+// wake-up check each fence, so that one of them sees the other). Nothing is handed from thread
+// to thread through these fences alone, so the thread sanitizer, which does not model fences
+// (and says so), loses nothing by ignoring them.
 #if defined(__SANITIZE_THREAD__)
-inline std::atomic<uint32_t> g_nFenceWord{0};
-inline void FullFence() { g_nFenceWord.fetch_add(0, std::memory_order_seq_cst); }
-#else
-inline void FullFence() { std::atomic_thread_fence(std::memory_order_seq_cst); }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+inline void FullFence() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic pop
 #endif
 
 inline uint8_t QueueOf(uint64_t handle) { return static_cast<uint8_t>(handle >> kQueueShift); }
@@ -144,6 +146,8 @@ struct SJqQueue {
     // Contexts whose deque of this queue may have entries (set by the owner after a push, cleared
     // by the owner when it finds the deque empty).
     alignas(64) std::atomic<uint64_t> m_aActive[kActiveWords];
+    // Contexts that may hold a stock of this queue's free records (set and cleared by the owner).
+    alignas(64) std::atomic<uint64_t> m_aStocked[kActiveWords];
     alignas(64) uint64_t m_nQueueBits;
     uint64_t m_nQueueMask;
     uint8_t m_bWorkersOnly;
@@ -159,7 +163,7 @@ struct SJqQueue {
     SJqJob m_aJobs[kJqJobsPerQueue];
 };
 
-// A work-stealing deque of slot numbers (the owner's end is the bottom).
+// A work-stealing deque of job entries (the owner's end is the bottom).
 struct SJqDeque {
     alignas(64) std::atomic<int64_t> m_nTop;     // thieves take here
     alignas(64) std::atomic<int64_t> m_nBottom;  // the owner pushes and pops here
@@ -167,7 +171,7 @@ struct SJqDeque {
     // grows), so that pushing reads no line the thieves write or read.
     alignas(64) int64_t m_nOwnBottom;
     int64_t m_nTopSeen;
-    alignas(64) std::atomic<uint16_t> m_aSlots[kDequeCapacity];
+    alignas(64) std::atomic<uint32_t> m_aEntries[kDequeCapacity];
 };
 
 // A thread's small stock of free records of a queue, taken from the bit map 32 at a time so that
@@ -214,6 +218,7 @@ struct SJqThreadState {
     int32_t m_nContext;                   // its index
     int32_t m_nContextRetry;              // adds until the next try for a context (none was free)
     uint16_t m_aNextSlot[kJqQueueCount];  // where this thread looks for a free record next
+    bool m_bLostRace;                     // another thread took an entry this one was after
 };
 
 SJqThreadState& ThreadState();
@@ -240,5 +245,9 @@ bool IsOnFiber();
 
 // Runs one invocation of any job this thread may take (list or any mode); false when none.
 bool HelpOnce(bool anyMode);
+
+// As JqTakeReadyJob; when nothing was found, `lostRace` tells whether another thread took an entry
+// this one was after, in a deque that may hold more (a worker's last look before it sleeps).
+bool TakeReadyJobOrLoseRace(const uint8_t* queues, int32_t count, SJqReadyJob& out, bool& lostRace);
 
 } // namespace jq_detail

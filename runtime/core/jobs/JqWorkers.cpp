@@ -22,8 +22,8 @@ constexpr int32_t kDefaultSmallFiberStack = 0x4000;
 constexpr int32_t kDefaultFiberStack = 0x20000;
 constexpr int32_t kPollsBeforeSleep = 256;
 constexpr int32_t kPausesPerPoll = 32;
-// Workers of a group that poll at once; the others sleep. Every poller reads the queues' ready
-// lists, and each of them makes adding a job dearer for the adding thread.
+// Workers of a group that poll at once; the others sleep. Every poller reads the deques of the
+// threads that add jobs, and each of them makes adding a job dearer for those threads.
 constexpr int32_t kMaxSpinning = 4;
 
 struct SWorker {
@@ -74,14 +74,16 @@ ZString WorkerName(int32_t index) {
     return ZString::FormatArgs("JqWorker_{0}"_zs, index);
 }
 
-// Runs what is left in the queues until every record of every queue is free.
+// Runs what is left in the queues until every record of every queue is free (looked at whenever
+// there is nothing to run: jobs that other threads still run hold their records).
 void Drain() {
     SJqQueue* queues = GetQueues();
     for (;;) {
+        if (HelpOnce(true)) continue;
         bool idle = true;
         for (int32_t i = 0; i < kJqQueueCount && idle; ++i) idle = CountFreeRecords(queues[i]) == kJqJobsPerQueue - 1;
         if (idle) return;
-        if (!HelpOnce(true)) platform::SleepMilliseconds(1);
+        platform::SleepMilliseconds(1);
     }
 }
 
@@ -265,8 +267,16 @@ void JqWorkerMain(int32_t index) {
         if (g_nQuit.load(std::memory_order_acquire) != 0) break;
         group.m_nSleepers.fetch_add(1, std::memory_order_seq_cst);
         FullFence();
-        found = JqTakeReadyJob(ts.m_aQueues, ts.m_nNumQueues, job);
-        if (!found) {
+        bool lostRace = false;
+        found = TakeReadyJobOrLoseRace(ts.m_aQueues, ts.m_nNumQueues, job, lostRace);
+        if (!found && lostRace) {
+            // A job went to another thread, and more may wait behind it. A thread that is not a
+            // worker may not come back for them: unless some worker of the group polls, this one
+            // goes on polling instead of sleeping (and looks once more when it stops).
+            int32_t none = 0;
+            spinner = group.m_nSpinning.compare_exchange_strong(none, 1, std::memory_order_seq_cst);
+        }
+        if (!found && !spinner) {
             group.m_pSemaphore->Wait();
             spinner = true; // counted as polling by whoever woke it
         }

@@ -116,6 +116,37 @@ void RunStress(int32_t workers, uint32_t flags) {
 
 TEST_F(JobQueueTest, ManyThreadsAddWaitAndGroupAtOnce) { RunStress(6, 0); }
 
+struct SFill {
+    std::atomic<int64_t> m_nRuns{0};
+    std::atomic<int32_t> m_nFailures{0};
+};
+
+// Adds far more jobs to queue 7 than its pool holds, under a group that stays open meanwhile.
+uint32_t FillThread(void* argument) {
+    auto* fill = static_cast<SFill*>(argument);
+    std::atomic<int64_t>* runs = &fill->m_nRuns;
+    for (int round = 0; round < 3; ++round) {
+        const uint64_t group = JqBeginJobGroup(7);
+        for (int i = 0; i < 1500; ++i) JqAdd([runs] { runs->fetch_add(1, std::memory_order_relaxed); }, 7);
+        JqEndJobGroup();
+        JqWaitJob(group, kJqWaitHelpSubtree | kJqWaitSleep, 10);
+        if (!JqIsFinished(group)) fill->m_nFailures.fetch_add(1);
+    }
+    return 0;
+}
+
+TEST_F(JobQueueTest, ThreadsThatFillOnePoolTogetherAllGetRecords) {
+    // Six threads want 1500 records each of one pool of 2047 at once: they help each other's jobs
+    // along until records come free, wherever the free ones are kept.
+    ASSERT_EQ(JqInit(AllQueuesConfig(2)), 2);
+    SFill fill;
+    platform::Thread threads[6];
+    for (platform::Thread& thread : threads) ASSERT_TRUE(thread.Start(&FillThread, &fill, 0, "fill"));
+    for (platform::Thread& thread : threads) thread.Join();
+    EXPECT_EQ(fill.m_nFailures.load(), 0);
+    EXPECT_EQ(fill.m_nRuns.load(), 6 * 3 * 1500);
+}
+
 TEST_F(JobQueueTest, ManyThreadsAddWaitAndGroupAtOnceOnFibers) { RunStress(4, kJqConfigFibers); }
 
 } // namespace
