@@ -1,5 +1,7 @@
 // The main loop, on the main thread: one engine frame per pass until the frame, the user or
 // "QuitWhenLoaded" ends it.
+#include <cstdio>
+
 #include "application/ZApplicationWindow.h"
 #include "application/ZMainWindowServices.h"
 #include "application/engine/ZEngineAppCommon.h"
@@ -12,6 +14,11 @@ namespace {
 // A minimised or focus-paused game sleeps this long in every pass.
 constexpr uint32_t kIdleSleepMilliseconds = 10;
 
+void Say(const char* text) {
+    fputs(text, stdout);
+    fflush(stdout);
+}
+
 } // namespace
 
 void ZApplicationWindow::MainLoop() {
@@ -22,6 +29,12 @@ void ZApplicationWindow::MainLoop() {
 
     for (;;) {
         GetFrameTimer().Poll();
+
+        // A later copy of the program asked this one to come to the front (it ends by itself).
+        if (services.TakeActivationRequests() > 0) {
+            Say("vantor3: another copy was started; bringing the window to the front\n");
+            platform::SetForegroundWindow(GetWindow());
+        }
 
         if (quitWhenLoaded && GetApplicationOptionBool("QuitWhenLoaded"_zs, false)) {
             const bool loaded = !services.HasPendingResourceRequests();

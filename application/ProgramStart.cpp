@@ -193,7 +193,9 @@ int ApplicationMain(int argc, char** argv) {
     // The application object lives on this frame until the process ends.
     ZApplicationEngineWin32 application(count, arguments);
     application.Init(ZString::FromLiteral(kDefaultIniText));
-    printf("vantor3: configuration loaded (scene \"%s\")\n", application.GetOption("SCENE_FILE"_zs).CStr());
+    const ZString scene = application.GetOption("SCENE_FILE"_zs);
+    if (scene.IsEmpty()) printf("vantor3: configuration loaded (no start scene)\n");
+    else printf("vantor3: configuration loaded (scene \"%s\")\n", scene.CStr());
 
     ApplyNumaAffinity();
     RegisterApplicationModules();

@@ -29,10 +29,10 @@ int64_t ZApplicationWindow::HandleWindowMessage(WindowHandle window, uint32_t me
         return 0;
 
     case wm::Move:
-        if (!displayChange && services.GetDisplaySetting(EDisplaySetting::Fullscreen, true) == 0 &&
+        if (!displayChange && services.GetDisplaySetting(eDisplay_Fullscreen, true) == 0 &&
             GetWindowPlacement(window) == EShowCommand::Normal) {
-            services.QueueDisplayChange(EDisplaySetting::WindowPosX, float(SignedLowWord(uint64_t(lParam))));
-            services.QueueDisplayChange(EDisplaySetting::WindowPosY, float(SignedHighWord(uint64_t(lParam))));
+            services.QueueDisplayChange(eDisplay_WindowPosX, float(SignedLowWord(uint64_t(lParam))));
+            services.QueueDisplayChange(eDisplay_WindowPosY, float(SignedHighWord(uint64_t(lParam))));
         }
         UpdateCursor(false);
         break;
@@ -44,7 +44,7 @@ int64_t ZApplicationWindow::HandleWindowMessage(WindowHandle window, uint32_t me
         OnActivate(active);
         if (active) {
             if (m_bMuteOnReactivation.exchange(false)) services.SetMutedByWindowState(false);
-        } else if (services.GetDisplaySetting(EDisplaySetting::Fullscreen, true) != 0) {
+        } else if (services.GetDisplaySetting(eDisplay_Fullscreen, true) != 0) {
             services.SetMutedByWindowState(true);
             m_bMuteOnReactivation.store(true);
         }
@@ -53,7 +53,7 @@ int64_t ZApplicationWindow::HandleWindowMessage(WindowHandle window, uint32_t me
 
     case wm::Close:
         if (GetApplicationOptionBool("PCNewFeatures"_zs, false) && IsIconic(window)) {
-            ShowWindow(window, services.GetDisplaySetting(EDisplaySetting::WindowMaximized, true) == 1
+            ShowWindow(window, services.GetDisplaySetting(eDisplay_WindowMaximized, true) == 1
                                    ? EShowCommand::Maximised
                                    : EShowCommand::Normal);
         }
@@ -163,9 +163,9 @@ int64_t ZApplicationWindow::HandleWindowMessage(WindowHandle window, uint32_t me
 
     case mainwindow::kStereoscopic: {
         const bool on = LowWord(wParam) == 1;
-        services.QueueDisplayChange(EDisplaySetting::Stereoscopic, on ? 1.0f : 0.0f);
+        services.QueueDisplayChange(eDisplay_Stereoscopic, on ? 1.0f : 0.0f);
         if (on)
-            services.QueueDisplayChange(EDisplaySetting::StereoStrength,
+            services.QueueDisplayChange(eDisplay_StereoStrength,
                                         float(HighWord(wParam)) * kStereoStrengthScale + kStereoStrengthBase);
         break;
     }
@@ -186,16 +186,16 @@ void ZApplicationWindow::HandleSize(uint64_t kind, int64_t lParam) {
         m_pEngine->SetWindowMinimised(true);
     } else {
         if (!IsDisplayChanging()) {
-            const bool fullscreen = services.GetDisplaySetting(EDisplaySetting::Fullscreen, true) != 0;
+            const bool fullscreen = services.GetDisplaySetting(eDisplay_Fullscreen, true) != 0;
             if (fullscreen) {
                 if (GetApplicationOptionBool("PCNewFeatures"_zs, false))
-                    services.QueueDisplayChange(EDisplaySetting::FocusLoss, 0.0f);
+                    services.QueueDisplayChange(eDisplay_FocusLoss, 0.0f);
             } else if (kind == sizekind::Maximised) {
-                services.QueueDisplayChange(EDisplaySetting::WindowMaximized, 1.0f);
+                services.QueueDisplayChange(eDisplay_WindowMaximized, 1.0f);
             } else if (kind == sizekind::Restored) {
-                services.QueueDisplayChange(EDisplaySetting::WindowWidth, float(LowWord(uint64_t(lParam))));
-                services.QueueDisplayChange(EDisplaySetting::WindowHeight, float(HighWord(uint64_t(lParam))));
-                services.QueueDisplayChange(EDisplaySetting::WindowMaximized, 0.0f);
+                services.QueueDisplayChange(eDisplay_WindowWidth, float(LowWord(uint64_t(lParam))));
+                services.QueueDisplayChange(eDisplay_WindowHeight, float(HighWord(uint64_t(lParam))));
+                services.QueueDisplayChange(eDisplay_WindowMaximized, 0.0f);
             }
         }
         services.SetMutedByWindowState(false);
@@ -208,8 +208,8 @@ void ZApplicationWindow::HandleSize(uint64_t kind, int64_t lParam) {
 void ZApplicationWindow::ToggleFullscreen(WindowHandle window) {
     ZMainWindowServices& services = *m_pServices;
     services.SetTargetMonitorFromWindow(window);
-    const bool fullscreen = services.GetDisplaySetting(EDisplaySetting::Fullscreen, true) == 0;
-    services.QueueDisplayChange(EDisplaySetting::Fullscreen, fullscreen ? 1.0f : 0.0f);
+    const bool fullscreen = services.GetDisplaySetting(eDisplay_Fullscreen, true) == 0;
+    services.QueueDisplayChange(eDisplay_Fullscreen, fullscreen ? 1.0f : 0.0f);
     services.SetFullscreenUserOption(fullscreen);
 }
 
@@ -218,11 +218,11 @@ void ZApplicationWindow::OnActivate(bool active) {
     const bool minimiseOnFocusLoss = GetApplicationOptionBool("PCNewFeatures"_zs, false) &&
                                      !GetApplicationOptionBool("NO_MINIMIZE_FOCUSLOSS"_zs, false) &&
                                      !IsDisplayChanging();
-    if (minimiseOnFocusLoss && services.GetDisplaySetting(EDisplaySetting::ExclusiveFullscreen, true) != 0) {
+    if (minimiseOnFocusLoss && services.GetDisplaySetting(eDisplay_ExclusiveFullscreen, true) != 0) {
         if (!active)
-            services.QueueDisplayChange(EDisplaySetting::FocusLoss, 1.0f);
-        else if (services.GetDisplaySetting(EDisplaySetting::Fullscreen, true) == 0)
-            services.QueueDisplayChange(EDisplaySetting::FocusLoss, 0.0f);
+            services.QueueDisplayChange(eDisplay_FocusLoss, 1.0f);
+        else if (services.GetDisplaySetting(eDisplay_Fullscreen, true) == 0)
+            services.QueueDisplayChange(eDisplay_FocusLoss, 0.0f);
     }
     m_bHasFocus.store(active, std::memory_order_release);
     m_pEngine->SetWindowActive(active);
@@ -230,7 +230,7 @@ void ZApplicationWindow::OnActivate(bool active) {
     if (GetApplicationOptionBool("PauseOnFocusLoss"_zs, false))
         m_bPausedByFocusLoss.store(!active, std::memory_order_release);
     const WindowHandle window = GetWindow();
-    if (active && IsIconic(window) && services.GetDisplaySetting(EDisplaySetting::Fullscreen, true) != 0)
+    if (active && IsIconic(window) && services.GetDisplaySetting(eDisplay_Fullscreen, true) != 0)
         ShowWindow(window, EShowCommand::Normal);
 }
 

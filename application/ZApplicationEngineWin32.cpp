@@ -11,10 +11,14 @@
 #include "application/services/ApplicationOptions.h"
 #include "application/services/ProcessorRecords.h"
 #include "application/services/StoragePath.h"
+#include "application/survey/HardwareSurvey.h"
+#include "game/utilities/ZDebugConsole.h"
+#include "game/utilities/ZGraphicsSettingsManager.h"
 #include "platform/os/DebugOutput.h"
-#include "runtime/core/jobs/JobQueue.h"
 #include "platform/os/Process.h"
 #include "platform/os/Thread.h"
+#include "runtime/core/config/IIniFile.h"
+#include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/memory/IAllocator.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/DebugPrintf.h"
@@ -31,7 +35,7 @@ void IgnoreStoreLog(const char*, int32_t, const char*) {}
 } // namespace
 
 ZApplicationEngineWin32::ZApplicationEngineWin32(int32_t argc, char** argv, ZModuleManager* manager)
-    : ZWin32ApplicationBase(argc, argv, manager), m_Engine(this), m_Window(this, &m_Engine, &m_Services) {
+    : ZWin32ApplicationBase(argc, argv, manager), m_Engine(this), m_Services(this), m_Window(this, &m_Engine, &m_Services) {
     g_pEngineApplication.store(this, std::memory_order_release);
     RegisterCommandLineNames(kDevelopmentBuild);
 }
@@ -100,6 +104,7 @@ bool ZApplicationEngineWin32::Initialize() {
 }
 
 void ZApplicationEngineWin32::OnModulesInitialized() {
+    SubmitHardwareSurveyJob();
     printf("vantor3: %d module(s) initialised; job queue running with %d worker(s)\n",
            m_pModuleManager->GetModuleCount(), JqGetNumWorkers());
     CollectPreviousCrashReport();
@@ -134,10 +139,68 @@ bool ZApplicationEngineWin32::ZEngine::Boot(const SRenderDestinationDesc& screen
     return booted;
 }
 
+ZApplicationEngineWin32::ZServices::~ZServices() {
+    if (m_pConsole != nullptr) DeleteObject(m_pConsole);
+    if (m_pGraphicsSettings != nullptr) DeleteObject(m_pGraphicsSettings);
+}
+
 void ZApplicationEngineWin32::ZServices::PrepareRun(int32_t argc, const char* const* argv) {
     // The project path as the rest of the run uses it: "temporaryOnlineStorage:" resolved.
     SetApplicationOption("PROJECT_PATH"_zs, ResolveStoragePath(GetApplicationOption("PROJECT_PATH"_zs)));
+    SetUpGraphicsSettings();
     ReadStoreArguments(argc, argv);
+}
+
+void ZApplicationEngineWin32::ZServices::SetUpGraphicsSettings() {
+    if (m_pGraphicsSettings == nullptr) m_pGraphicsSettings = NewObject<ZGraphicsSettingsManager>(&m_GraphicsSettingsStore);
+    if (m_pConsole == nullptr) m_pConsole = NewObject<ZDebugConsole>();
+    m_pGraphicsSettings->Initialize();
+
+    // Each console line of the configuration, in order, as if typed after the console's prompt.
+    int32_t lines = 0;
+    if (IIniFile* ini = m_pApplication->GetIniFile()) {
+        for (const ZString& line : ini->GetConsoleCommands()) {
+            m_pConsole->ExecuteLine(line.CStr());
+            ++lines;
+        }
+    }
+    m_pGraphicsSettings->ProcessPendingChanges();
+    printf("vantor3: graphics settings loaded; %d console line(s) of the configuration run\n", lines);
+    fflush(stdout);
+}
+
+int32_t ZApplicationEngineWin32::ZServices::GetDisplaySetting(EDisplaySetting setting, bool applied) {
+    if (m_pGraphicsSettings == nullptr) return ZMainWindowServices::GetDisplaySetting(setting, applied);
+    return m_pGraphicsSettings->GetDisplaySetting(int32_t(setting), applied);
+}
+
+void ZApplicationEngineWin32::ZServices::QueueDisplayChange(EDisplaySetting setting, float value) {
+    if (m_pGraphicsSettings == nullptr) return;
+    // The stereo strength row keeps the bits of a float; every other row a whole number.
+    if (setting == eDisplay_StereoStrength)
+        m_pGraphicsSettings->QueueDisplayFloatChange(uint32_t(setting), value);
+    else
+        m_pGraphicsSettings->QueueDisplayChange(uint32_t(setting), int32_t(value));
+}
+
+int32_t ZApplicationEngineWin32::ZServices::GetRefreshRate() {
+    return m_pGraphicsSettings != nullptr ? m_pGraphicsSettings->GetRefreshRateChoice() : -1;
+}
+
+void ZApplicationEngineWin32::ZServices::AttachWindow(platform::WindowHandle window) {
+    if (m_pGraphicsSettings == nullptr) {
+        ZMainWindowServices::AttachWindow(window);
+        return;
+    }
+    m_pGraphicsSettings->SetWindowHandle(uint64_t(uint32_t(platform::GetWindowId(window))));
+    const bool maximised = m_pGraphicsSettings->GetDisplaySetting(eDisplay_WindowMaximized, true) == 1;
+    platform::ShowWindow(window, maximised ? platform::EShowCommand::Maximised : platform::EShowCommand::Normal);
+    m_pGraphicsSettings->ApplyDisplaySettings();
+    m_pGraphicsSettings->SaveDisplaySettings();
+}
+
+void ZApplicationEngineWin32::ZServices::ClearDisplaySettingsLoaded() {
+    if (m_pGraphicsSettings != nullptr) m_pGraphicsSettings->SetInitialized(false);
 }
 
 void ZApplicationEngineWin32::ZServices::PlaceMainThread() {

@@ -10,12 +10,20 @@
 //
 // The online store runs offline unless the deployment's credentials are in the settings store
 // (runtime/platformservices/StoreGlue.h); either way it never keeps the program from starting.
+//
+// Graphics settings: when Run prepares the window, the application makes the process's graphics
+// settings manager (its settings kept in the user's settings store) and debug console,
+// initialises the manager, runs every console line of the configuration (the INI files' and the
+// command line's "ConsoleCmd" lines, in order) through the console, and takes the display changes
+// they queued. From then on the window reads and changes the display settings through the
+// manager, and the engine's frame lets the manager apply queued changes once per frame.
 #include <cstdint>
 
 #include "application/ZApplicationWindow.h"
 #include "application/ZMainWindowServices.h"
 #include "application/ZWin32ApplicationBase.h"
 #include "application/engine/ZEngineAppCommon.h"
+#include "game/utilities/ZPlatformGraphicsSettingsStore.h"
 #include "platform/store/StorePlatform.h"
 #include "runtime/core/containers/TArray.h"
 
@@ -29,6 +37,9 @@ inline constexpr bool kDevelopmentBuild = VANTOR_DEVELOPMENT_BUILD != 0;
 // The message written to the debug output when "thumbs.dat" does not load.
 inline constexpr const char* kConfigurationMissingMessage =
     "Failed to load engine.ini (or thumbs.dat if ini files are disabled for the build).\n";
+
+class ZDebugConsole;
+class ZGraphicsSettingsManager;
 
 class ZApplicationEngineWin32 final : public ZWin32ApplicationBase {
 public:
@@ -46,8 +57,8 @@ public:
     void LoadProjectIniFiles(IIniFile* ini) override;
     // The modules (the stub's Initialize), then the lobby invitations of the arguments.
     bool Initialize() override;
-    // Once every module is initialised: collects an earlier run's crash report for the online
-    // core.
+    // Once every module is initialised: submits the hardware survey job (nothing waits for it),
+    // then collects an earlier run's crash report for the online core.
     void OnModulesInitialized() override;
     // Releases the store platform and shuts the store down, then ends the process with the exit
     // code Execute recorded (Exit). The modules are not shut down one by one.
@@ -72,6 +83,10 @@ public:
     ZEngineAppCommon& GetEngine() { return m_Engine; }
     ZApplicationWindow& GetWindow() { return m_Window; }
     ZMainWindowServices& GetWindowServices() { return m_Services; }
+    // The graphics settings manager and the debug console, once Run has prepared them (null
+    // before).
+    ZGraphicsSettingsManager* GetGraphicsSettings() const { return m_Services.GetGraphicsSettings(); }
+    ZDebugConsole* GetDebugConsole() const { return m_Services.GetDebugConsole(); }
 
     // The process's engine application, or null.
     static ZApplicationEngineWin32* GetCurrent();
@@ -88,13 +103,38 @@ private:
         bool m_bBootFailed = false;
     };
 
-    // What the main window asks of the application: the store's arguments and tick, the project
-    // path, and the main thread's placement.
+    // What the main window asks of the application: the project path, the graphics settings and
+    // the configuration's console lines, the store's arguments and tick, the display settings,
+    // and the main thread's placement.
     class ZServices final : public ZMainWindowServices {
     public:
+        explicit ZServices(ZApplicationEngineWin32* application) : m_pApplication(application) {}
+        ~ZServices() override;
         void PrepareRun(int32_t argc, const char* const* argv) override;
         void PlaceMainThread() override;
         void TickStoreServices() override;
+
+        // The display rows of the graphics settings manager (the options before it exists).
+        int32_t GetDisplaySetting(EDisplaySetting setting, bool applied) override;
+        void QueueDisplayChange(EDisplaySetting setting, float value) override;
+        int32_t GetRefreshRate() override;
+        // Hands the window to the manager, shows it as the display settings say, applies and
+        // stores them.
+        void AttachWindow(platform::WindowHandle window) override;
+        void ClearDisplaySettingsLoaded() override;
+
+        ZGraphicsSettingsManager* GetGraphicsSettings() const { return m_pGraphicsSettings; }
+        ZDebugConsole* GetDebugConsole() const { return m_pConsole; }
+
+    private:
+        // Makes the manager and the console (once), initialises the manager, runs the
+        // configuration's console lines and takes the display changes they queued.
+        void SetUpGraphicsSettings();
+
+        ZApplicationEngineWin32* m_pApplication;
+        ZPlatformGraphicsSettingsStore m_GraphicsSettingsStore;
+        ZGraphicsSettingsManager* m_pGraphicsSettings = nullptr;
+        ZDebugConsole* m_pConsole = nullptr;
     };
 
     ZEngine m_Engine;

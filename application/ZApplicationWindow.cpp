@@ -66,7 +66,8 @@ int32_t ZApplicationWindow::Run(int32_t argc, const char* const* argv) {
     if (booted) {
         m_pServices->ApplyDefaultUserOptions();
         m_pServices->PlaceMainThread();
-        printf("vantor3: engine booted (scene \"%s\"); main loop running\n", m_sSceneName.CStr());
+        if (m_sSceneName.IsEmpty()) printf("vantor3: engine booted (no start scene); main loop running\n");
+        else printf("vantor3: engine booted (scene \"%s\"); main loop running\n", m_sSceneName.CStr());
         fflush(stdout);
         MainLoop();
         printf("vantor3: main loop ended after %llu frame(s)\n", (unsigned long long)m_pEngine->GetFrameCount());
@@ -85,14 +86,14 @@ void ZApplicationWindow::StartMessageThread() {
     g_pCurrentWindow.store(this, std::memory_order_release);
     if (m_nMainThreadId == 0) m_nMainThreadId = platform::GetCurrentThreadId();
 
-    int32_t width = m_pServices->GetDisplaySetting(EDisplaySetting::WindowWidth, true);
-    int32_t height = m_pServices->GetDisplaySetting(EDisplaySetting::WindowHeight, true);
+    int32_t width = m_pServices->GetDisplaySetting(eDisplay_WindowWidth, true);
+    int32_t height = m_pServices->GetDisplaySetting(eDisplay_WindowHeight, true);
     if (width <= 0 || height <= 0) {
         width = kDefaultWindowWidth;
         height = kDefaultWindowHeight;
     }
-    const platform::SWindowRect client{m_pServices->GetDisplaySetting(EDisplaySetting::WindowPosX, true),
-                                       m_pServices->GetDisplaySetting(EDisplaySetting::WindowPosY, true), width,
+    const platform::SWindowRect client{m_pServices->GetDisplaySetting(eDisplay_WindowPosX, true),
+                                       m_pServices->GetDisplaySetting(eDisplay_WindowPosY, true), width,
                                        height};
     m_WindowRect = platform::AdjustWindowRect(client, false);
     m_bPopupStyle = false;
@@ -117,13 +118,13 @@ SRenderDestinationDesc ZApplicationWindow::DescribeScreen() {
 
     SRenderDestinationDesc screen;
     screen.m_sName = "SCREEN_0"_zs;
-    screen.m_bFullscreen = m_pServices->GetDisplaySetting(EDisplaySetting::Fullscreen, true) != 0;
-    screen.m_bExclusive = m_pServices->GetDisplaySetting(EDisplaySetting::ExclusiveFullscreen, true) != 0;
+    screen.m_bFullscreen = m_pServices->GetDisplaySetting(eDisplay_Fullscreen, true) != 0;
+    screen.m_bExclusive = m_pServices->GetDisplaySetting(eDisplay_ExclusiveFullscreen, true) != 0;
     int32_t width = 0;
     int32_t height = 0;
     if (screen.m_bFullscreen) {
-        width = m_pServices->GetDisplaySetting(EDisplaySetting::ResolutionWidth, false);
-        height = m_pServices->GetDisplaySetting(EDisplaySetting::ResolutionHeight, false);
+        width = m_pServices->GetDisplaySetting(eDisplay_ResolutionWidth, false);
+        height = m_pServices->GetDisplaySetting(eDisplay_ResolutionHeight, false);
     } else {
         platform::GetClientSize(window, &width, &height);
     }

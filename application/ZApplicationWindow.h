@@ -9,6 +9,9 @@
 // description and boots the engine; places the main thread; runs the main loop; tears the engine
 // down; closes the window and waits for the message thread to end; answers 0.
 //
+// Each pass of the main loop first takes the requests of later copies of the program to come to
+// the front (ZMainWindowServices::TakeActivationRequests) and raises the window when there is one.
+//
 // Quitting: the main loop ends when the frame answers false, when "QuitWhenLoaded" finds the
 // resources loaded, or when the user closes the window. Closing the window (or SIGINT/SIGTERM,
 // which the window layer delivers as a close) only requests the quit: the main loop sees it,

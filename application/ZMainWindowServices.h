@@ -11,24 +11,10 @@
 #include <cstdint>
 
 #include "platform/window/Window.h"
+#include "runtime/core/configvars/GraphicsSettingsTables.h"
 
-// Rows of the display settings table that the window code reads or changes.
-enum class EDisplaySetting : int32_t {
-    ResolutionWidth = 0,
-    ResolutionHeight = 1,
-    Refreshrate = 2,
-    Fullscreen = 3,
-    ExclusiveFullscreen = 4,
-    Monitor = 7,
-    WindowPosX = 10,
-    WindowPosY = 11,
-    WindowWidth = 12,
-    WindowHeight = 13,
-    Stereoscopic = 14,
-    StereoStrength = 16,
-    WindowMaximized = 17,
-    FocusLoss = 18,
-};
+// Display settings are addressed by the rows of the display settings table (EDisplaySetting,
+// eDisplay_ResolutionWidth ... eDisplay_HDR, runtime/core/configvars/GraphicsSettingsTables.h).
 
 // Game-loop states the main loop tests.
 enum class EGameLoopState : int32_t {
@@ -68,6 +54,10 @@ public:
     virtual void ApplyDefaultUserOptions() {}
     // Ticks the store's online services once per main-loop pass.
     virtual void TickStoreServices() {}
+    // Requests of later copies of the program to bring this one to the front, taken since the
+    // last call (once per main-loop pass). The default takes them from the single-instance lock
+    // (ProgramStart.h), which has none unless the program's start-up holds it.
+    virtual int32_t TakeActivationRequests();
 
     // ---- display settings (the graphics settings manager) ----
     // A display setting: the applied value, or the current (requested) one. The default reads the

@@ -14,6 +14,7 @@
 #include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/jobs/SchedulingOptions.h"
 #include "runtime/core/module/DebugPrintf.h"
+#include "system/io/StreamPath.h"
 
 ZWin32ApplicationStub::ZWin32ApplicationStub(int32_t argc, char** argv, ZModuleManager* manager)
     : m_pModuleManager(manager != nullptr ? manager : GetModuleManager()),
@@ -24,7 +25,9 @@ ZWin32ApplicationStub::ZWin32ApplicationStub(int32_t argc, char** argv, ZModuleM
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stderr, nullptr, _IONBF, 0);
     m_pModuleManager->SetApplication(this);
+    // "temporaryOnlineStorage:" paths work for the core's file deletes and for the file streams.
     SetStoragePathResolver(&ResolveStoragePath);
+    SetStreamPathResolver(&ResolveStoragePath);
 }
 
 ZWin32ApplicationStub::~ZWin32ApplicationStub() {

@@ -31,7 +31,8 @@ public:
     // Keeps the arguments (UTF-8, the program name not among them; the vector is compacted in
     // place by the command line's parser, so it must be writable), creates an empty INI file
     // object, makes this object the current application of the manager (the process's module
-    // manager when null) and installs the storage-path resolver of the file helpers.
+    // manager when null) and installs the storage-path resolver (ResolveStoragePath) of the file
+    // helpers and of the file streams.
     ZWin32ApplicationStub(int32_t argc, char** argv, ZModuleManager* manager = nullptr);
     // Puts the dummy application back when this object is still the current one; deletes the INI
     // file object if Shutdown has not.

@@ -120,7 +120,7 @@ using ModuleGetter = IModule* (*)();
 // RegisterGameMetricsModule, RegisterGameAIModule, RegisterGameInputModule,
 // RegisterMainGameModule, RegisterCampaignModule); those are called after the 68 others, in
 // this order, once their subsystems exist.
-constexpr ModuleGetter kModules[kApplicationModuleCount] = {
+constexpr ModuleGetter kModules[] = {
     &Module<ZSystemSharedModule>,        // system._shared
     &Module<ZSystemIOModule>,            // System.IO
     &Module<ZSystemMemoryModule>,        // System.Memory
@@ -149,12 +149,9 @@ constexpr ModuleGetter kModules[kApplicationModuleCount] = {
     // Game modules with their own registration functions.
     &PlainModule<68>,  &PlainModule<69>, &PlainModule<70>, &PlainModule<71>, &PlainModule<72>, &PlainModule<73>,
 };
-static_assert([] {
-    for (ModuleGetter get : kModules) {
-        if (get == nullptr) return false;
-    }
-    return true;
-}(), "every row of the list has its module");
+// Sized by its rows, so that a missing or extra row fails here. (Comparing the getters with null
+// in a constant expression is refused by sanitizer builds.)
+static_assert(sizeof(kModules) / sizeof(kModules[0]) == kApplicationModuleCount, "every row of the list has its module");
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "application/services/ApplicationOptions.h"
+#include "game/utilities/ZGraphicsSettingsManager.h"
 #include "platform/os/Clock.h"
 
 // ---- SGameClock -----------------------------------------------------------------------------
@@ -75,6 +76,9 @@ void ZEngineAppCommon::Teardown() { m_bBooted = false; }
 void ZEngineAppCommon::RunFrame() {
     m_Clock.Step();
     ApplyInputFocus();
+    // Per-frame updates: the graphics settings manager takes the display changes queued by the
+    // window and the console, and applies and stores them.
+    if (g_pGraphicsSettingsManager != nullptr) g_pGraphicsSettingsManager->OnFrameUpdate();
     ++m_nFrameCount;
 }
 

@@ -92,7 +92,8 @@ public:
     // Called once after the main loop.
     virtual void Teardown();
 
-    // The frame body: advances the clock, applies the input focus, counts the frame.
+    // The frame body: advances the clock, applies the input focus, runs the per-frame update of
+    // the process's graphics settings manager (when there is one), counts the frame.
     void RunFrame();
     // Applies the input focus flags the window reported. Answers whether the devices' input
     // state had to be reset (activation lost, or activity or visibility changed).

@@ -19,6 +19,8 @@
 #include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/module/ZDummyApplication.h"
 #include "runtime/core/module/ZSimpleModuleBase.h"
+#include "system/io/StreamPath.h"
+#include "system/io/ZFileOutputStream.h"
 
 namespace fs = std::filesystem;
 
@@ -225,6 +227,27 @@ TEST_F(StoragePaths, TheApplicationLetsTheFileHelpersDeleteTemporaryOnlineStorag
     EXPECT_TRUE(DeleteDirectoryTree("temporaryOnlineStorage:cache"_zs));
     EXPECT_FALSE(fs::exists(m_Storage + "/cache"));
     EXPECT_TRUE(fs::exists(m_Storage));
+}
+
+TEST_F(StoragePaths, TheApplicationLetsTheFileStreamsOpenTemporaryOnlineStorage) {
+    fs::create_directories(m_Storage + "/saves");
+    const StreamPathResolver before = SetStreamPathResolver(nullptr);
+    ZModuleManager manager;
+    ZWin32ApplicationStub app(0, nullptr, &manager);
+    {
+        ZFileOutputStream out("temporaryOnlineStorage:saves\\slot1.dat"_zs);
+        ASSERT_TRUE(out.IsOpen()) << Str(out.GetErrorText());
+        EXPECT_EQ(out.Write("data", 4), 4);
+        EXPECT_TRUE(out.Close());
+    }
+    std::ifstream in(m_Storage + "/saves/slot1.dat");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "data");
+    // Paths that would leave the storage folder stay refused.
+    ZString mapped, refusal;
+    EXPECT_FALSE(MapStreamPath("temporaryOnlineStorage:../escape.txt"_zs, mapped, refusal));
+    SetStreamPathResolver(before);
 }
 
 } // namespace

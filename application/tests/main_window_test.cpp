@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,8 +54,8 @@ class ZRecordingServices : public ZMainWindowServices {
 public:
     int32_t GetDisplaySetting(EDisplaySetting setting, bool applied) override {
         std::lock_guard<std::mutex> guard(m_Lock);
-        if (setting == EDisplaySetting::Fullscreen) return m_nFullscreen;
-        if (setting == EDisplaySetting::ExclusiveFullscreen) return m_nExclusive;
+        if (setting == eDisplay_Fullscreen) return m_nFullscreen;
+        if (setting == eDisplay_ExclusiveFullscreen) return m_nExclusive;
         return ZMainWindowServices::GetDisplaySetting(setting, applied);
     }
     void QueueDisplayChange(EDisplaySetting setting, float value) override {
@@ -76,6 +77,10 @@ public:
         m_Mutes.push_back(muted);
     }
     void TickStoreServices() override { ++m_nStoreTicks; }
+    int32_t TakeActivationRequests() override {
+        ++m_nActivationPolls;
+        return Scripted(m_ActivationRequests, 0);
+    }
     bool HasPendingResourceRequests() override { return Scripted(m_PendingResources, false); }
     EGameLoopState GetGameLoopState() override { return Scripted(m_GameLoopStates, EGameLoopState::Stopped); }
     int32_t GetLevelState() override { return Scripted(m_LevelStates, 0); }
@@ -119,6 +124,8 @@ public:
     std::vector<std::pair<uint32_t, bool>> m_Keys;
     std::vector<bool> m_Mutes;
     std::atomic<int32_t> m_nStoreTicks{0};
+    int32_t m_nActivationPolls = 0;
+    std::vector<int32_t> m_ActivationRequests;
     std::vector<bool> m_PendingResources;
     std::vector<EGameLoopState> m_GameLoopStates;
     std::vector<int32_t> m_LevelStates;
@@ -247,9 +254,9 @@ TEST_F(MainWindow, TheFirstMinimiseKeepsTheSoundAndLaterOnesMuteIt) {
     EXPECT_EQ(m_Services.Mutes(), (std::vector<bool>{true, false}));
     EXPECT_FALSE(m_Engine.GetInputFocus().m_bMinimised);
     const std::vector<SDisplayRequest> expected = {
-        {EDisplaySetting::WindowWidth, 1280.0f},
-        {EDisplaySetting::WindowHeight, 720.0f},
-        {EDisplaySetting::WindowMaximized, 0.0f},
+        {eDisplay_WindowWidth, 1280.0f},
+        {eDisplay_WindowHeight, 720.0f},
+        {eDisplay_WindowMaximized, 0.0f},
     };
     EXPECT_EQ(m_Services.Requests(), expected);
     m_Window.CloseWindow();
@@ -299,7 +306,7 @@ TEST_F(MainWindow, AltEnterTogglesFullscreenUnlessTheDisplayIsChanging) {
         m_Services.Flush(window);
     };
     AltEnter();
-    EXPECT_EQ(m_Services.Requests(), (std::vector<SDisplayRequest>{{EDisplaySetting::Fullscreen, 1.0f}}));
+    EXPECT_EQ(m_Services.Requests(), (std::vector<SDisplayRequest>{{eDisplay_Fullscreen, 1.0f}}));
     EXPECT_EQ(m_Services.m_FullscreenOptions, (std::vector<bool>{true}));
     EXPECT_EQ(m_Services.m_Keys.size(), 4u);
 
@@ -324,10 +331,10 @@ TEST_F(MainWindow, TheStereoscopicMessageRequestsOutputAndStrength) {
     m_Services.Flush(window);
     const auto requests = m_Services.Requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0], (SDisplayRequest{EDisplaySetting::Stereoscopic, 1.0f}));
-    EXPECT_EQ(requests[1].m_eSetting, EDisplaySetting::StereoStrength);
+    EXPECT_EQ(requests[0], (SDisplayRequest{eDisplay_Stereoscopic, 1.0f}));
+    EXPECT_EQ(requests[1].m_eSetting, eDisplay_StereoStrength);
     EXPECT_NEAR(requests[1].m_fValue, 0.05f, 1e-6f);
-    EXPECT_EQ(requests[2], (SDisplayRequest{EDisplaySetting::Stereoscopic, 0.0f}));
+    EXPECT_EQ(requests[2], (SDisplayRequest{eDisplay_Stereoscopic, 0.0f}));
     m_Window.CloseWindow();
 }
 
@@ -397,6 +404,21 @@ TEST_F(MainWindow, TheMainLoopEndsAfterTheFrameAnswersFalseAndTicksTheStoreEvery
     EXPECT_EQ(m_Engine.m_nFrames.load(), 5);
     EXPECT_EQ(m_Services.m_nStoreTicks.load(), 5);  // the last pass ticks too
     EXPECT_TRUE(m_Window.IsQuitRequested());
+}
+
+TEST_F(MainWindow, EveryPassTakesTheActivationRequestsAndARequestBringsTheWindowToTheFront) {
+    m_Window.StartMessageThread();
+    m_Services.m_ActivationRequests = {0, 2, 0};  // a later copy asked during the second pass
+    m_Engine.m_nFramesBeforeFalse = 3;
+    testing::internal::CaptureStdout();
+    m_Window.MainLoop();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m_Services.m_nActivationPolls, 4);
+    const std::string line = "another copy was started; bringing the window to the front";
+    const size_t first = out.find(line);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(line, first + 1), std::string::npos) << out;  // once for the one pass
+    m_Window.CloseWindow();
 }
 
 TEST_F(MainWindow, AQuitRequestGivesExactlyOneMoreFrame) {

@@ -3,8 +3,9 @@
 #   1. without "thumbs.dat" it names the missing file and ends with a non-zero exit code;
 #   2. with a "thumbs.dat" that asks for library modules it cannot initialise and ends non-zero;
 #   3. with its configuration it boots, runs and ends with 0;
-#   4. a second copy started while the first runs asks it to come to the front and ends with 0,
-#      and the first keeps running until it is told to quit.
+#   4. a second copy started while the first runs asks it to come to the front and ends with 0;
+#      the first takes the request, keeps running until it is told to quit (SIGTERM), and then
+#      ends with 0.
 # usage: program_startup.sh <vantor3> <vantor3-textcontainer> <work folder>
 set -u
 program=$1
@@ -56,6 +57,8 @@ code=$?
 [ "$code" -eq 0 ] || fail "a normal run ends with $code: $(cat "$work/out3" "$work/err3")"
 grep -q "configuration loaded" "$work/out3" || fail "the run did not report its configuration: $(cat "$work/out3")"
 grep -q "exiting with code 0" "$work/out3" || fail "the run did not report its exit: $(cat "$work/out3")"
+# Nothing is loading, so it ends on the main loop's first pass, before any frame.
+grep -q "main loop ended after 0 frame(s)" "$work/out3" || fail "the run did not end at once: $(cat "$work/out3")"
 
 # 4. One copy at a time.
 thumbs "[application]" "QuitWhenLoaded=0"
@@ -77,6 +80,13 @@ grep -q "already running; asked the running copy to come to the front" "$work/er
     fail "the second copy did not ask the first: $(cat "$work/out5" "$work/err5")"
 grep -q "memory manager ready" "$work/out5" && fail "the second copy went on with its start-up"
 kill -0 "$first_pid" 2>/dev/null || fail "the first copy did not survive the second"
+# The first copy takes the request in its main loop and brings its window to the front.
+tries=0
+until grep -q "another copy was started; bringing the window to the front" "$work/out4" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 300 ] || fail "the first copy did not take the second one's request: $(cat "$work/out4")"
+    sleep 0.1
+done
 kill -TERM "$first_pid"
 wait "$first_pid"
 code=$?

@@ -15,6 +15,9 @@
 #include "application/ZApplicationEngineWin32.h"
 #include "application/ZRegistryKey.h"
 #include "application/ZWin32ApplicationBase.h"
+#include "application/survey/HardwareSurvey.h"
+#include "game/utilities/ZDebugConsole.h"
+#include "game/utilities/ZGraphicsSettingsManager.h"
 #include "platform/os/Paths.h"
 #include "platform/os/tests/EnvironmentGuard.h"
 #include "platform/os/tests/TempFolder.h"
@@ -23,8 +26,10 @@
 #include "runtime/core/config/CommandLineOptions.h"
 #include "runtime/core/config/TextContainer.h"
 #include "runtime/core/config/ZIniFile.h"
+#include "runtime/core/configvars/RenderConfigVars.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZSimpleModuleBase.h"
+#include "runtime/core/reflection/ZDynamicObject.h"
 #include "runtime/platformservices/StoreGlue.h"
 
 namespace {
@@ -368,6 +373,54 @@ TEST_F(EngineApplication, WithoutAStorePlatformTheGameStillInitialisesAndLobbyIn
     EXPECT_EQ(Str(invitations[0][1]), "handle=lobby-1");
     EXPECT_EQ(Str(invitations[1][1]), "handle=lobby-2");
     app.ZWin32ApplicationStub::Shutdown(); // the modules, without ending the process
+}
+
+TEST_F(EngineApplication, OnceTheModulesAreInitialisedTheHardwareSurveyRuns) {
+    ZApplicationEngineWin32 app(0, nullptr, &m_Manager);
+    ASSERT_TRUE(app.Init(ZString::FromLiteral(kDefaultIniText)));
+    ASSERT_TRUE(app.Initialize());
+    app.ZWin32ApplicationStub::Shutdown(); // drains the job queue: the survey job has run
+    ZDynamicObject report;
+    EXPECT_TRUE(GetHardwareSurveyReport(report));
+    ResetStoreState();
+}
+
+TEST_F(EngineApplication, RunSetsUpTheGraphicsSettingsAndRunsTheConsoleLinesOfTheConfiguration) {
+    Write(m_sFolder + "/thumbs.dat",
+          "[application]\nx=1\nConsoleCmd settings_SetResolution 1600x900\nConsoleCmd render_HDRMax 7.5\n");
+    const float hdrBefore = g_render_HDRMax.GetValue();
+    {
+        ZApplicationEngineWin32 app(0, nullptr, &m_Manager);
+        ASSERT_TRUE(app.Init(ZString::FromLiteral(kDefaultIniText)));
+        EXPECT_EQ(app.GetGraphicsSettings(), nullptr); // nothing before Run prepares the window
+        ZMainWindowServices& services = app.GetWindowServices();
+        services.PrepareRun(0, nullptr);
+
+        ZGraphicsSettingsManager* settings = app.GetGraphicsSettings();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(g_pGraphicsSettingsManager, settings);
+        EXPECT_TRUE(settings->IsInitialized());
+        ASSERT_NE(app.GetDebugConsole(), nullptr);
+        EXPECT_EQ(GetDebugConsole(), app.GetDebugConsole());
+        EXPECT_FLOAT_EQ(g_render_HDRMax.GetValue(), 7.5f);
+        // The display change the console queued is taken before the window is made ...
+        EXPECT_EQ(services.GetDisplaySetting(eDisplay_ResolutionWidth, false), 1600);
+        EXPECT_EQ(services.GetDisplaySetting(eDisplay_ResolutionHeight, false), 900);
+        // ... and the engine's next frame applies and stores it.
+        app.GetEngine().RunFrame();
+        EXPECT_EQ(services.GetDisplaySetting(eDisplay_ResolutionWidth, true), 1600);
+        uint32_t stored = 0;
+        EXPECT_TRUE(m_Settings.ReadNumber(kGraphicsSettingsKeyPath, "ResolutionWidth", stored));
+        EXPECT_EQ(stored, 1600u);
+        // The window's requests go to the manager too.
+        services.QueueDisplayChange(eDisplay_WindowWidth, 1024.0f);
+        app.GetEngine().RunFrame();
+        EXPECT_EQ(services.GetDisplaySetting(eDisplay_WindowWidth, true), 1024);
+        ResetStoreState();
+    }
+    EXPECT_EQ(g_pGraphicsSettingsManager, nullptr);
+    EXPECT_EQ(GetDebugConsole(), nullptr);
+    g_render_HDRMax.SetValue(hdrBefore);
 }
 
 } // namespace

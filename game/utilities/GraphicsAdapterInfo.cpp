@@ -34,7 +34,7 @@ int32_t ResolveAdapterIndex(const SGraphicsAdapterList& adapters, uint32_t store
     return stored < count ? static_cast<int32_t>(stored) : 0;
 }
 
-SHardwareSurvey::SHardwareSurvey() {
+SGraphicsHardwareSurvey::SGraphicsHardwareSurvey() {
     memset(this, 0, sizeof(*this));
     m_fProcessorSpeedMHz = -1.0f;
     strcpy(m_szDriverVersion, "unknown");

@@ -82,8 +82,11 @@ SMonitorInfo MakeMonitorInfo(uint64_t monitor, int32_t physicalWidth, int32_t ph
 // it is below the number of adapters, else 0.
 int32_t ResolveAdapterIndex(const SGraphicsAdapterList& adapters, uint32_t stored);
 
-// The machine survey of the system report and of the automatic quality choice.
-struct SHardwareSurvey {
+// The machine survey of the system report and of the automatic quality choice: the short survey
+// the graphics settings manager keeps for itself (GetHardwareSurvey). Not the record of the
+// program's hardware survey job (SHardwareSurvey, application/survey), which the whole program
+// shares the name space with.
+struct SGraphicsHardwareSurvey {
     char m_szProcessorVendor[32];
     char m_szProcessorBrand[64];
     float m_fProcessorSpeedMHz;   // -1 when it could not be measured
@@ -95,5 +98,5 @@ struct SHardwareSurvey {
     float m_fVideoMemoryGB;
 
     // The start values: empty texts, speed -1, driver "unknown", zero counts and sizes.
-    SHardwareSurvey();
+    SGraphicsHardwareSurvey();
 };

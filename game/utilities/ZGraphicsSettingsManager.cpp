@@ -297,7 +297,7 @@ const SMonitorInfo& ZGraphicsSettingsManager::FindMonitorInfo(uint64_t monitor) 
     return m_aMonitors[0];
 }
 
-void ZGraphicsSettingsManager::GetHardwareSurvey(SHardwareSurvey& survey) const {
+void ZGraphicsSettingsManager::GetHardwareSurvey(SGraphicsHardwareSurvey& survey) const {
     survey = m_Survey;
     survey.m_szAdapterName[0] = '\0';
     survey.m_fVideoMemoryGB = 0.0f;
@@ -391,13 +391,15 @@ void ZGraphicsSettingsManager::LoadDisplaySettings(bool readStore) {
     if (uint32_t(adapterIndex) < m_Adapters.m_aAdapters.Size()) {
         adapterMemoryGB = static_cast<double>(m_Adapters.m_aAdapters[uint32_t(adapterIndex)].m_nDedicatedVideoMemory) / 1073741824.0;
     }
+    // Without a known desktop (no output enumerated) the window keeps the preferred size at the
+    // origin rather than a negative size.
     const int32_t preferredWidth = (adapterMemoryGB > 2.0 && desktopWidth > 1920) ? 1920 : 1280;
-    const int32_t defaultWindowWidth = std::min(preferredWidth, desktopWidth - 16);
+    const int32_t defaultWindowWidth = desktopWidth > 0 ? std::max(std::min(preferredWidth, desktopWidth - 16), 1) : preferredWidth;
     const int32_t defaultWindowHeight = defaultWindowWidth * 9 / 16;
     read(eDisplay_WindowWidth, defaultWindowWidth);
     read(eDisplay_WindowHeight, defaultWindowHeight);
-    read(eDisplay_WindowPosX, (desktopWidth - defaultWindowWidth) / 2);
-    read(eDisplay_WindowPosY, (desktopHeight - defaultWindowHeight) / 2);
+    read(eDisplay_WindowPosX, desktopWidth > 0 ? (desktopWidth - defaultWindowWidth) / 2 : 0);
+    read(eDisplay_WindowPosY, desktopHeight > 0 ? (desktopHeight - defaultWindowHeight) / 2 : 0);
     read(eDisplay_StereoDepth, static_cast<int32_t>(FloatBits(3.0f)));
     read(eDisplay_StereoStrength, static_cast<int32_t>(FloatBits(0.03f)));
     read(eDisplay_WindowMaximized, 0);
@@ -491,8 +493,19 @@ void ZGraphicsSettingsManager::SaveDisplaySettings() {
     }
 }
 
+int32_t ZGraphicsSettingsManager::GetDisplaySetting(int32_t index, bool applied) const {
+    if (index < 0 || index >= eDisplay_Count) return 0;
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_csLock);
+    const SDisplaySettingRow& row = g_aDisplaySettings[index];
+    return applied ? row.m_nAppliedValue : row.m_nValue;
+}
+
 void ZGraphicsSettingsManager::ApplyDisplaySettings() {
-    for (SDisplaySettingRow& row : g_aDisplaySettings) row.m_nAppliedValue = row.m_nValue;
+    {
+        // The window's thread reads the applied values.
+        platform::ScopedLock<platform::RecursiveMutex> guard(m_csLock);
+        for (SDisplaySettingRow& row : g_aDisplaySettings) row.m_nAppliedValue = row.m_nValue;
+    }
 
     // Without a window and a render destination to size, the render aspect ratio is 0.
     float aspect = 0.0f;
@@ -774,7 +787,7 @@ void ZGraphicsSettingsManager::OnQualitySettingChanged() {
 }
 
 void ZGraphicsSettingsManager::DetectCustomQuality() {
-    SHardwareSurvey survey;
+    SGraphicsHardwareSurvey survey;
     GetHardwareSurvey(survey);
     const int32_t videoMB = static_cast<int32_t>(survey.m_fVideoMemoryGB * 1024.0f);
     const int32_t systemMB = static_cast<int32_t>(survey.m_fTotalMemoryGB * 1024.0f);
@@ -810,7 +823,7 @@ void ZGraphicsSettingsManager::DetectCustomQuality() {
 // ---- reports -----------------------------------------------------------------------------------
 
 void ZGraphicsSettingsManager::BuildSystemInfoText(ZString& out) const {
-    SHardwareSurvey survey;
+    SGraphicsHardwareSurvey survey;
     GetHardwareSurvey(survey);
     char text[512];
     const int length = snprintf(text, sizeof(text),

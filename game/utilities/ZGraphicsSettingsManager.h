@@ -72,7 +72,7 @@ public:
     // An empty list stands as one all-zero monitor.
     void SetMonitors(const TArray<SMonitorInfo>& monitors);
     // The processor and memory part of the survey; the adapter part comes from the adapter list.
-    void SetHardwareSurvey(const SHardwareSurvey& survey) { m_Survey = survey; }
+    void SetHardwareSurvey(const SGraphicsHardwareSurvey& survey) { m_Survey = survey; }
     const SGraphicsAdapterList& GetAdapterList() const { return m_Adapters; }
     const TArray<SMonitorInfo>& GetMonitors() const { return m_aMonitors; }
 
@@ -92,6 +92,9 @@ public:
     // Copies the current display rows into their applied values and sets render_AspectWbyH,
     // render_vsync and render_SuperSamplingEnabled; rebuilds the report texts.
     void ApplyDisplaySettings();
+    // A display row's current value, or with `applied` the value last applied; read under the
+    // lock (callable from any thread, as the window's message thread does). 0 outside the table.
+    int32_t GetDisplaySetting(int32_t index, bool applied) const;
     // Under the lock: appends to the change queues (callable from any thread).
     void QueueDisplayChange(uint32_t index, int32_t value) override;
     void QueueDisplayFloatChange(uint32_t index, float value);
@@ -146,7 +149,7 @@ public:
     float GetAdapterVideoMemoryGB() const;
     // The monitor record of a handle, else the first one.
     const SMonitorInfo& FindMonitorInfo(uint64_t monitor) const;
-    void GetHardwareSurvey(SHardwareSurvey& survey) const;
+    void GetHardwareSurvey(SGraphicsHardwareSurvey& survey) const;
     // "System Info:" followed by processor, memory and adapter lines; out is unchanged when
     // nothing could be printed.
     void BuildSystemInfoText(ZString& out) const;
@@ -165,12 +168,12 @@ private:
     IGraphicsSettingsStore* m_pStore;
     uint64_t m_hWnd;
     SGraphicsAdapterList m_Adapters;
-    SHardwareSurvey m_Survey;
+    SGraphicsHardwareSurvey m_Survey;
     TArray<SMonitorInfo> m_aMonitors;
     TArray<SResolution> m_aResolutions;
     TArray<int32_t> m_aRefreshRates;
     TArray<SResolution> m_aAspectRatios;
-    platform::RecursiveMutex m_csLock;
+    mutable platform::RecursiveMutex m_csLock;
     TArray<SDisplayChange> m_aPendingChanges;
     TArray<SDisplayChange> m_aPendingFloatChanges;
     bool m_bApplyRequested;

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
@@ -222,10 +223,12 @@ bool SafeReadMemory(const void* address, void* out, size_t size) {
     const char* from = static_cast<const char*>(address);
     char* to = static_cast<char*>(out);
     // The kernel copies from our memory into the pipe and answers EFAULT for an address that is
-    // not mapped or not readable, instead of raising a fault.
+    // not mapped or not readable, instead of raising a fault. The system call is made directly:
+    // the C library's write may be wrapped by a sanitizer runtime that inspects the source
+    // itself, which would fault on exactly the addresses this function exists to probe.
     while (size > 0) {
         const size_t chunk = size < 4096 ? size : 4096;
-        const ssize_t written = write(writeEnd, from, chunk);
+        const ssize_t written = static_cast<ssize_t>(syscall(SYS_write, writeEnd, from, chunk));
         if (written <= 0) {
             // Empty the pipe, so that a failed copy leaves nothing behind for the next one.
             char drain[256];

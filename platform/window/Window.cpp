@@ -64,6 +64,14 @@ void PushCommand(SMessageQueue* queue, std::function<void()> command) {
     Wake(queue);
 }
 
+// With the last window gone no key can be held for a window any more: a key that was down when
+// its window went (Alt of Alt+F4) would otherwise still count as held for the next window made.
+// The caller holds the lock.
+void ReleaseKeysWithoutWindows(SWindowSystem& system) {
+    if (!system.m_Windows.empty()) return;
+    for (std::atomic<bool>& key : system.m_aKeys) key.store(false, std::memory_order_relaxed);
+}
+
 bool OwnsAWindow(const SWindowSystem& system, uint32_t threadId) {
     for (const SWindow* window : system.m_Windows)
         if (window->m_nOwnerThread == threadId) return true;
@@ -164,6 +172,7 @@ void DestroyOnOwner(WindowHandle handle) {
     }
     if (window->m_pDesktop != nullptr) DesktopDestroyWindow(window->m_pDesktop);
     delete window;
+    ReleaseKeysWithoutWindows(system);
 }
 
 void ApplyShow(SWindow* window, EShowCommand command) {
@@ -213,6 +222,7 @@ SQueueOwner::~SQueueOwner() {
         delete window;
         it = system.m_Windows.erase(it);
     }
+    ReleaseKeysWithoutWindows(system);
     system.m_Queues.erase(m_pQueue->m_nThreadId);
     if (m_pQueue->m_nWakeHandle >= 0) close(m_pQueue->m_nWakeHandle);
     delete m_pQueue;

@@ -142,7 +142,8 @@ void InvalidateAllWindows();
 
 // ---- Keyboard and cursor ----
 // Whether the key is down as the message threads last saw it (a virtual-key code; the generic
-// Shift, Control and Alt codes are down while either side is).
+// Shift, Control and Alt codes are down while either side is). Once no window is left, no key
+// counts as down.
 bool IsKeyDown(uint32_t virtualKey);
 
 // Shows or hides the mouse cursor (process-wide).

@@ -24,8 +24,11 @@ chmod 700 "$work/runtime"
 ln -f "$program" "$work/bin/vantor3" 2>/dev/null || cp "$program" "$work/bin/vantor3" || fail "cannot place the program"
 metrics="$work/home/.local/share/Brennvik/VANTOR3/crash_metrics.dat"
 
+# The sanitizers' own settings pass through (a sanitizer build leaves the faults to the program's
+# handler only when told so; see CMakeLists.txt).
 run() {
     (cd "$work/cwd" && exec env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" TSAN_OPTIONS="${TSAN_OPTIONS:-}" \
         "$work/bin/vantor3" "$@")
 }
 

@@ -1,8 +1,11 @@
 // The engine object as the main loop drives it: the clock step, the quit request ending the frames,
-// the input focus flags, the boot's settings and the choice of the first scene.
+// the input focus flags, the per-frame update of the graphics settings, the boot's settings and
+// the choice of the first scene.
 #include <gtest/gtest.h>
 
 #include "application/engine/ZEngineAppCommon.h"
+#include "game/utilities/ZGraphicsSettingsManager.h"
+#include "game/utilities/ZMemoryGraphicsSettingsStore.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
 
 namespace {
@@ -86,6 +89,19 @@ TEST(EngineObject, FrameRunsUntilTheQuitRequestAndThenAnswersFalseWithoutAFrameB
     EXPECT_EQ(engine.GetFrameCount(), 2u);
     engine.Teardown();
     EXPECT_FALSE(engine.IsBooted());
+}
+
+TEST(EngineObject, EachFrameLetsTheGraphicsSettingsManagerApplyQueuedDisplayChanges) {
+    ZScopedTestApplication application;
+    ZMemoryGraphicsSettingsStore store;
+    ZGraphicsSettingsManager settings(&store);
+    ASSERT_EQ(g_pGraphicsSettingsManager, &settings);
+    settings.Initialize();
+    settings.QueueDisplayChange(eDisplay_WindowHeight, 600);
+    ZEngineAppCommon engine;
+    engine.RunFrame();
+    EXPECT_EQ(settings.GetDisplaySetting(eDisplay_WindowHeight, true), 600);
+    EXPECT_EQ(store.Get("WindowHeight"), 600u);  // and stored
 }
 
 TEST(EngineObject, BootKeepsTheScreenAndReadsQuitWhenLoaded) {

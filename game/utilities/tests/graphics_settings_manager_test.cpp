@@ -67,7 +67,7 @@ protected:
         m_pManager = std::make_unique<ZGraphicsSettingsManager>(&m_Store);
         m_pManager->SetAdapterList(MakeAdapters(vendor, videoMemory));
         m_pManager->SetMonitors(OneMonitor());
-        SHardwareSurvey survey;
+        SGraphicsHardwareSurvey survey;
         strcpy(survey.m_szProcessorVendor, "TestVendor");
         survey.m_nProcessorCount = 8;
         survey.m_fTotalMemoryGB = 16.0f;
@@ -87,6 +87,28 @@ protected:
     ZMemoryGraphicsSettingsStore m_Store;
     std::unique_ptr<ZGraphicsSettingsManager> m_pManager;
 };
+
+TEST_F(GraphicsSettingsManager, WithoutAKnownDesktopTheDefaultWindowHasThePreferredSizeAtTheOrigin) {
+    m_pManager = std::make_unique<ZGraphicsSettingsManager>(&m_Store); // no adapter, output or monitor
+    m_pManager->Initialize();
+    EXPECT_EQ(Display(eDisplay_WindowWidth), 1280);
+    EXPECT_EQ(Display(eDisplay_WindowHeight), 720);
+    EXPECT_EQ(Display(eDisplay_WindowPosX), 0);
+    EXPECT_EQ(Display(eDisplay_WindowPosY), 0);
+    EXPECT_EQ(m_Store.Get("WindowWidth"), 1280u);
+}
+
+TEST_F(GraphicsSettingsManager, DisplayRowsReadAsCurrentOrAppliedValues) {
+    ZGraphicsSettingsManager& manager = Start();
+    manager.QueueDisplayChange(eDisplay_WindowWidth, 1600);
+    manager.ProcessPendingChanges();
+    EXPECT_EQ(manager.GetDisplaySetting(eDisplay_WindowWidth, false), 1600);
+    EXPECT_EQ(manager.GetDisplaySetting(eDisplay_WindowWidth, true), 1920); // not applied before the frame
+    manager.OnFrameUpdate();
+    EXPECT_EQ(manager.GetDisplaySetting(eDisplay_WindowWidth, true), 1600);
+    EXPECT_EQ(manager.GetDisplaySetting(-1, false), 0);
+    EXPECT_EQ(manager.GetDisplaySetting(eDisplay_Count, true), 0);
+}
 
 TEST_F(GraphicsSettingsManager, FirstStartMigratesThenLoadsTheDefaults) {
     ZGraphicsSettingsManager& manager = Start();
@@ -376,7 +398,7 @@ TEST_F(GraphicsSettingsManager, CustomQualityFollowsTheVideoMemoryBudget) {
     for (const Case& c : cases) {
         ResetGraphicsSettingsTables();
         ZGraphicsSettingsManager& manager = Start(kVendorNVIDIA, c.video);
-        SHardwareSurvey survey;
+        SGraphicsHardwareSurvey survey;
         survey.m_nProcessorCount = c.processors;
         survey.m_fTotalMemoryGB = c.system;
         manager.SetHardwareSurvey(survey);

@@ -237,6 +237,26 @@ TEST_F(WindowLayer, DestroyingAWindowDropsItsQueuedMessagesAndItsHandle) {
     ASSERT_EQ(m_Seen.size(), 0u);
 }
 
+TEST_F(WindowLayer, KeysHeldWhenTheLastWindowGoesAreNotHeldForTheNextOne) {
+    SWindowEvent event;
+    event.m_eKind = EWindowEvent::KeyDown;
+    event.m_nKey = vk::LMenu;
+    ASSERT_TRUE(InjectWindowEvent(m_pWindow, event));
+    ASSERT_TRUE(IsKeyDown(vk::Menu));
+    WindowHandle second = CreateWindow("TestClass", "Second", {0, 0, 10, 10}, false);
+    ASSERT_TRUE(DestroyWindow(m_pWindow));
+    EXPECT_TRUE(IsKeyDown(vk::Menu));  // another window is still there
+    ASSERT_TRUE(DestroyWindow(second));
+    EXPECT_FALSE(IsKeyDown(vk::Menu));
+    EXPECT_FALSE(IsKeyDown(vk::LMenu));
+
+    // The next window's Return is a plain key, not Alt+Return.
+    m_pWindow = CreateWindow("TestClass", "Test", {0, 0, 10, 10}, false);
+    event.m_nKey = vk::Return;
+    ASSERT_TRUE(InjectWindowEvent(m_pWindow, event));
+    EXPECT_EQ(Pump(), (std::vector<SSeen>{{wm::KeyDown, vk::Return, 1}}));
+}
+
 TEST_F(WindowLayer, AQuitMessageComesAfterTheQueuedMessages) {
     PostQuitMessage(3);
     PostMessage(m_pWindow, wm::User, 7, 8);
