@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the concurrency-heavy test programs with ThreadSanitizer and runs them whole; any data
+# race report fails the script. CI runs it through scripts/test.sh (VANTOR_RUN_SANITIZERS=1).
+#   scripts/sanitize.sh            every program of the list below
+# Environment: VANTOR_TSAN_BUILD  build folder (default build-tsan)
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+dir=${VANTOR_TSAN_BUILD:-build-tsan}
+case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
+
+# Test programs whose code shares state between threads: the string collection, the pools and
+# events, the heaps and their owner table, the job queue and threads, the OS layer's locks.
+programs=(
+  runtime/core/string/runtime_core_string_tests
+  runtime/core/containers/runtime_core_containers_tests
+  system/memory/system_memory_tests
+  runtime/core/jobs/runtime_core_jobs_tests
+  platform/os/platform_os_tests
+)
+
+"$top/scripts/install-deps.sh"
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S "$top" -B "$dir" -G Ninja -DVANTOR_SANITIZE=thread -DVANTOR_BUILD_BENCHMARKS=OFF
+fi
+targets=()
+for p in "${programs[@]}"; do targets+=("$(basename "$p")"); done
+cmake --build "$dir" --target "${targets[@]}" -j "$(nproc)"
+
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+failed=()
+for p in "${programs[@]}"; do
+  echo "tsan: $(basename "$p")"
+  # Death tests fork, which ThreadSanitizer does not follow well: they run in the normal build.
+  if ! "$dir/$p" --gtest_filter='-*Death*:*DeathTest*' > "$dir/$(basename "$p").log" 2>&1; then
+    echo "tsan: $(basename "$p") FAILED" >&2
+    tail -n 60 "$dir/$(basename "$p").log" >&2
+    failed+=("$(basename "$p")")
+  fi
+done
+echo "tsan: $(( ${#programs[@]} - ${#failed[@]} )) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
