@@ -33,13 +33,23 @@ struct SQuotedStopTable {
 constexpr SQuotedStopTable kQuotedStop;
 
 // Number text as the C library's atof reads it: the longest valid prefix counts. The common
-// decimal forms go through from_chars (exact, locale-free); hexadecimal forms and values out of
-// range fall back to strtod, which gives atof's answers for them.
+// decimal forms go through from_chars (exact, locale-free) straight from the text; hexadecimal
+// forms and values out of range fall back to strtod on a zero-terminated copy, which gives atof's
+// answers for them.
 double ConvertNumber(const char* text, size_t length) {
     double value = 0.0;
     const std::from_chars_result result = std::from_chars(text, text + length, value);
-    if (result.ec == std::errc() && *result.ptr != 'x' && *result.ptr != 'X') return value;
-    return std::strtod(text, nullptr);
+    if (result.ec == std::errc() && (result.ptr == text + length || (*result.ptr != 'x' && *result.ptr != 'X'))) {
+        return value;
+    }
+    char small[256];
+    char* copy = length < sizeof small ? small : static_cast<char*>(MemAlloc(length + 1));
+    if (copy == nullptr) return 0.0;
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    value = std::strtod(copy, nullptr);
+    if (copy != small) MemFree(copy);
+    return value;
 }
 
 } // namespace
@@ -287,16 +297,17 @@ done:
 
 [[gnu::noinline]] double ZJsonDeserializer::ReadNumber() {
     SkipWhitespace();
-    char buffer[kNumberBufferSize];
-    uint32_t n = 0;
-    while (n < kNumberBufferSize - 1 && m_nPosition < m_nLength) {
+    // The number runs to the next blank, '}', ']', ',' or zero byte (tabs and line breaks are
+    // part of it) and is read whole however long it is: "%f" text of a large float64, which the
+    // writer produces, runs to 317 characters, and cutting it short would read another number
+    // and leave its remaining digits to be parsed as something else.
+    const int64_t start = m_nPosition;
+    while (m_nPosition < m_nLength) {
         const char c = m_pText[m_nPosition];
         if (c == ' ' || c == '}' || c == ']' || c == ',' || c == '\0') break;
-        buffer[n++] = c;
         ++m_nPosition;
     }
-    buffer[n] = '\0';
-    return ConvertNumber(buffer, n);
+    return ConvertNumber(m_pText + start, size_t(m_nPosition - start));
 }
 
 // ---- values -------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // string values ({a: hello world , b:2}), missing values ([1,2,] gives a null last element) and
 // stray characters, and on most malformed input it produces null values and goes on. Numbers
 // are float64, true/false bool, strings ZString (interned), null the void value; objects keep
-// their members in text order, repeated keys included.
+// their members in text order, repeated keys included. A number is read whole however long it is
+// (the writer's six-decimal text of a large float64 runs past 300 characters) and converted as
+// atof would convert it.
 //
 // \uXXXX escapes are decoded to UTF-8; a surrogate pair gives one code point, and a lone
 // surrogate, \u0000 or an escape without four hexadecimal digits gives U+FFFD.
@@ -34,8 +36,6 @@ public:
 
     // Initial size of the token buffer; longer strings make it grow (nothing is cut short).
     static constexpr uint32_t kTokenBufferCapacity = 0x8000;
-    // At most this many characters of a number are read.
-    static constexpr uint32_t kNumberBufferSize = 256;
     // Deepest nesting of objects and arrays accepted.
     static constexpr uint32_t kMaxDepth = 256;
     // Longest string or key kept (the most a ZString holds); the excess is dropped with an error.

@@ -369,7 +369,7 @@ int32_t FormatFloats(const float* values, int count, int group, const char* numb
     }
 }
 
-// The number format of the matrices: "%g", or the specification applied with the letter g.
+// The number format of the matrices: "%g", or the format specification applied with the letter g.
 void MatrixNumberFormat(char* out, size_t size, const ZString& spec) {
     if (spec.Length() == 0 || !BuildFormatFromSpec(out, size, spec, FORMATVALUE_FLOAT, 'g')) {
         std::snprintf(out, size, "%%g");

@@ -28,9 +28,9 @@ enum EFormatValueKind : uint8_t {
 };
 
 // Builds the printf format of a specification into out (at least 32 bytes): "%", the flags,
-// width and precision of the specification, lengthModifier ("" or "ll") and the conversion
-// letter (the specification's, or defaultConversion when it has none). False, with out holding
-// "%" lengthModifier defaultConversion, when the specification is not acceptable for kind.
+// width and precision of the format specification, lengthModifier ("" or "ll") and the conversion
+// letter (the format specification's, or defaultConversion when it has none). False, with out holding
+// "%" lengthModifier defaultConversion, when the format specification is not acceptable for kind.
 bool BuildFormatFromSpec(char* out, size_t size, const ZString& specification, EFormatValueKind kind,
                          char defaultConversion, const char* lengthModifier = "");
 

@@ -15,7 +15,7 @@
 //   char* / const char* the address is that of a variable holding the text's address
 //   ZString            inserted as it is (with a specification: through its text conversion)
 //   other pointers     printed with "%p"
-//   other types        their registered text conversion, given the specification; a type
+//   other types        their registered text conversion, given the format specification; a type
 //                      without one prints its full name, an unregistered one
 //                      "<unregistered type>"
 //

@@ -56,7 +56,7 @@ TEST_F(StringFormat, SpecificationsThatDoNotSuitTheValueAreDropped) {
     const char* text = "ab";
     for (const char* pattern : {"{0,n}", "{0,s}", "{0,p}", "{0,lld}", "{0,*d}", "{0,%n}", "{0,5n}", "{0,hhn}"}) {
         EXPECT_EQ(S(ZString::FormatArgs(ZString::FromCString(pattern), five)), "5") << pattern;
-        // The general route prints character pointers with the specification itself.
+        // The general route prints character pointers with the format specification itself.
         const ZVariantRef argument(text);
         const ZString spec = ZString::FromCString(pattern);
         EXPECT_EQ(S(ZString::FormatPlaceholder(spec.CStr() + 1, spec.Length() - 2, &argument, 1)), "ab") << pattern;
@@ -116,7 +116,7 @@ TEST_F(StringFormat, ArgumentKinds) {
     EXPECT_EQ(S(ZString::FormatArgs("[{0}]"_zs, text)), "[caf\xC3\xA9 \x80\xFF]");
     EXPECT_EQ(S(ZString::FormatArgs("[{0}]"_zs, "literal")), "[literal]");
     EXPECT_EQ(S(ZString::FormatArgs("[{0}]"_zs, characters)), "[chars]");
-    EXPECT_EQ(S(ZString::FormatArgs("[{0,10}]"_zs, characters)), "[chars]"); // the spec is not used
+    EXPECT_EQ(S(ZString::FormatArgs("[{0,10}]"_zs, characters)), "[chars]"); // the format is not used
     EXPECT_EQ(S(ZString::FormatArgs("[{0}]"_zs, nothing)), "[]");
     EXPECT_EQ(S(ZString::FormatArgs("[{0}]"_zs, unregistered)), "[<unregistered type>]");
     EXPECT_EQ(S(ZString::FormatArgs("[{0}]"_zs, pointer)), std::string("[") + expectedPointer + "]");
