@@ -468,31 +468,16 @@ std::mutex g_processDefaultLock; // guards g_processDefault after start-up
 // Sets the affinity of every thread of the process; false when one of them refused (a thread
 // that ended meanwhile does not count).
 bool SetAffinityOfThreads(std::span<const uint32_t> processors) {
-    constexpr uint32_t kMaxProcessorIndex = 1u << 16;
-    uint32_t highest = 0;
-    for (uint32_t p : processors) {
-        if (p >= kMaxProcessorIndex) return false;
-        if (p > highest) highest = p;
-    }
-    const int count = static_cast<int>(highest) + 1;
-    cpu_set_t* set = CPU_ALLOC(count);
-    if (set == nullptr) return false;
-    const size_t size = CPU_ALLOC_SIZE(count);
-    CPU_ZERO_S(size, set);
-    for (uint32_t p : processors) CPU_SET_S(p, size, set);
-    bool ok = true;
     DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) {
-        ok = sched_setaffinity(0, size, set) == 0;
-    } else {
-        while (dirent* entry = readdir(tasks)) {
-            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-            const pid_t tid = static_cast<pid_t>(strtol(entry->d_name, nullptr, 10));
-            if (sched_setaffinity(tid, size, set) != 0 && errno != ESRCH) ok = false;
-        }
-        closedir(tasks);
+    if (tasks == nullptr) return SetThreadAffinityById(0, processors);
+    bool ok = true;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        const uint32_t tid = static_cast<uint32_t>(strtoul(entry->d_name, nullptr, 10));
+        bool ended = false;
+        if (!SetThreadAffinityById(tid, processors, &ended) && !ended) ok = false;
     }
-    CPU_FREE(set);
+    closedir(tasks);
     return ok;
 }
 
@@ -505,38 +490,29 @@ size_t ProcessorsOfSets(const uint32_t* setIds, int32_t count, uint32_t* process
     return used;
 }
 
+// The processors a selection of sets names; an empty selection names the process's default
+// processors. False when that leaves none.
+bool SelectedProcessors(const uint32_t* setIds, int32_t count, std::vector<uint32_t>& processors) {
+    if (count == 0) {
+        std::lock_guard<std::mutex> guard(g_processDefaultLock);
+        processors = g_processDefault.m_aProcessors;
+    } else if (count > 0 && setIds != nullptr) {
+        processors.resize(static_cast<size_t>(count < kMaxLogicalProcessors ? count : kMaxLogicalProcessors));
+        processors.resize(ProcessorsOfSets(setIds, count, processors.data()));
+    }
+    return !processors.empty();
+}
+
 class SystemThreadPlacement final : public IThreadPlacement {
 public:
     bool SetThreadProcessorSets(Thread& thread, const uint32_t* setIds, int32_t count) override {
-        if (count == 0) {
-            std::vector<uint32_t> processors;
-            {
-                std::lock_guard<std::mutex> guard(g_processDefaultLock);
-                processors = g_processDefault.m_aProcessors;
-            }
-            if (processors.empty()) return false;
-            return thread.SetAffinity(std::span<const uint32_t>(processors.data(), processors.size()));
-        }
-        uint32_t processors[kMaxLogicalProcessors];
-        const size_t used = ProcessorsOfSets(setIds, count, processors);
-        if (used == 0) return false;
-        return thread.SetAffinity(std::span<const uint32_t>(processors, used));
+        std::vector<uint32_t> processors;
+        return SelectedProcessors(setIds, count, processors) && thread.SetAffinity(processors);
     }
 
     bool SetCurrentThreadProcessorSets(const uint32_t* setIds, int32_t count) override {
-        if (count == 0) {
-            std::vector<uint32_t> processors;
-            {
-                std::lock_guard<std::mutex> guard(g_processDefaultLock);
-                processors = g_processDefault.m_aProcessors;
-            }
-            if (processors.empty()) return false;
-            return SetCurrentThreadAffinity(std::span<const uint32_t>(processors.data(), processors.size()));
-        }
-        uint32_t processors[kMaxLogicalProcessors];
-        const size_t used = ProcessorsOfSets(setIds, count, processors);
-        if (used == 0) return false;
-        return SetCurrentThreadAffinity(std::span<const uint32_t>(processors, used));
+        std::vector<uint32_t> processors;
+        return SelectedProcessors(setIds, count, processors) && SetCurrentThreadAffinity(processors);
     }
 
     bool SetProcessProcessorSets(const uint32_t* setIds, int32_t count) override {

@@ -53,4 +53,27 @@ bool GetAvailableProcessors(std::vector<uint32_t>* processors) {
     return !processors->empty();
 }
 
+bool SetThreadAffinityById(uint32_t threadId, std::span<const uint32_t> processors, bool* ended) {
+    if (ended != nullptr) *ended = false;
+    if (processors.empty()) return false;
+    // Processor indices beyond this are certainly not present; refusing them keeps the mask small.
+    constexpr uint32_t kMaxProcessorIndex = 1u << 16;
+    uint32_t highest = 0;
+    for (uint32_t p : processors) {
+        if (p >= kMaxProcessorIndex) return false;
+        if (p > highest) highest = p;
+    }
+    const int count = static_cast<int>(highest) + 1;
+    cpu_set_t* set = CPU_ALLOC(count);
+    if (set == nullptr) return false;
+    const size_t size = CPU_ALLOC_SIZE(count);
+    CPU_ZERO_S(size, set);
+    for (uint32_t p : processors) CPU_SET_S(p, size, set);
+    const bool ok = sched_setaffinity(static_cast<pid_t>(threadId), size, set) == 0;
+    const int error = errno;
+    CPU_FREE(set);
+    if (!ok && ended != nullptr) *ended = error == ESRCH;
+    return ok;
+}
+
 } // namespace platform

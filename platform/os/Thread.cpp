@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/os/Event.h"
+#include "platform/os/ProcessorSet.h"
 
 namespace platform {
 
@@ -67,23 +68,7 @@ bool SetPriorityOf(uint32_t tid, ThreadPriority priority) {
 }
 
 bool SetAffinityOf(uint32_t tid, std::span<const uint32_t> processors) {
-    if (tid == 0 || processors.empty()) return false;
-    // Processor indices beyond this are certainly not present; refusing them keeps the set small.
-    constexpr uint32_t kMaxProcessorIndex = 1u << 16;
-    uint32_t highest = 0;
-    for (uint32_t p : processors) {
-        if (p >= kMaxProcessorIndex) return false;
-        if (p > highest) highest = p;
-    }
-    const int count = static_cast<int>(highest) + 1;
-    cpu_set_t* set = CPU_ALLOC(count);
-    if (set == nullptr) return false;
-    const size_t size = CPU_ALLOC_SIZE(count);
-    CPU_ZERO_S(size, set);
-    for (uint32_t p : processors) CPU_SET_S(p, size, set);
-    const bool ok = sched_setaffinity(static_cast<pid_t>(tid), size, set) == 0;
-    CPU_FREE(set);
-    return ok;
+    return tid != 0 && SetThreadAffinityById(tid, processors);
 }
 
 void SetOsName(const char* name) {
@@ -267,5 +252,47 @@ void SleepMilliseconds(uint32_t milliseconds) {
 }
 
 void YieldThread() { sched_yield(); }
+
+namespace {
+
+struct SThreadExitList {
+    ThreadExitCallback m_aCallbacks[kMaxThreadExitCallbacks];
+    void* m_aStates[kMaxThreadExitCallbacks];
+    int m_nCount;
+    bool m_bKeySet;
+};
+
+constinit thread_local SThreadExitList t_exitList{};
+pthread_key_t g_exitKey;
+bool g_bExitKeyCreated = false;
+pthread_once_t g_exitKeyOnce = PTHREAD_ONCE_INIT;
+
+// The key's destructor: the thread is ending. A callback may register another one; it runs too.
+void RunThreadExitCallbacks(void* list) {
+    auto* exits = static_cast<SThreadExitList*>(list);
+    while (exits->m_nCount > 0) {
+        const int last = --exits->m_nCount;
+        exits->m_aCallbacks[last](exits->m_aStates[last]);
+    }
+    exits->m_bKeySet = false;
+}
+
+void CreateExitKey() { g_bExitKeyCreated = pthread_key_create(&g_exitKey, &RunThreadExitCallbacks) == 0; }
+
+} // namespace
+
+bool CallAtThreadExit(ThreadExitCallback callback, void* state) {
+    SThreadExitList& exits = t_exitList;
+    if (callback == nullptr || exits.m_nCount >= kMaxThreadExitCallbacks) return false;
+    if (!exits.m_bKeySet) {
+        pthread_once(&g_exitKeyOnce, &CreateExitKey);
+        if (!g_bExitKeyCreated || pthread_setspecific(g_exitKey, &exits) != 0) return false;
+        exits.m_bKeySet = true;
+    }
+    exits.m_aCallbacks[exits.m_nCount] = callback;
+    exits.m_aStates[exits.m_nCount] = state;
+    ++exits.m_nCount;
+    return true;
+}
 
 } // namespace platform

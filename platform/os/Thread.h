@@ -114,4 +114,17 @@ void SleepMilliseconds(uint32_t milliseconds);
 // Lets other ready threads run.
 void YieldThread();
 
+// A function run on a thread as it ends, with the state it was registered with.
+using ThreadExitCallback = void (*)(void* state);
+
+// The most callbacks one thread may register with CallAtThreadExit.
+inline constexpr int kMaxThreadExitCallbacks = 4;
+
+// Runs `callback(state)` on the calling thread when it ends, whoever started the thread (the
+// main thread's callbacks do not run at process exit). A thread's callbacks run in the reverse
+// order of their registration, after its thread_local objects are destroyed. Registering takes
+// no memory from any heap, so a heap may use it for its per-thread caches. False when `callback`
+// is null, the thread holds kMaxThreadExitCallbacks already, or the system refuses.
+bool CallAtThreadExit(ThreadExitCallback callback, void* state);
+
 } // namespace platform

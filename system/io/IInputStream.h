@@ -47,11 +47,8 @@ public:
     // Copies up to count bytes into destination; the number read (short only at the end of the
     // data), or -1 on error.
     virtual int64_t Read(void* destination, int64_t count) = 0;
-    // The next byte, or -1 at the end of the data (or on an error). The streams of the System.IO
-    // module answer the byte unsigned (0..255), so that a byte 0xFF stands apart from the end.
-    // Some streams elsewhere keep a sign-extended form, where 0xFF also reads as -1 (the core
-    // runtime's ZBufferInputStream, for one); each stream's header says which. Callers that accept
-    // any stream and must tell a byte 0xFF from the end use Read.
+    // The next byte as an unsigned value (0..255), or -1 at the end of the data (or on an
+    // error): a byte 0xFF stands apart from the end on every stream.
     virtual int32_t ReadByte() = 0;
 
     static TypeID StaticTypeID() { return TypeOf<IInputStream>(); }

@@ -286,8 +286,22 @@ TEST(Processor, AThreadWhoseSelectionIsClearedRunsOnTheProcessDefaultAgain) {
     EXPECT_TRUE(placement->SetThreadProcessorSets(thread, nullptr, 0));
     EXPECT_EQ(AffinityOf(thread.GetId()), available);
     EXPECT_FALSE(placement->SetProcessProcessorSets(nullptr, 0));
+    // A selection that names no processor is refused.
+    const uint32_t notASet = 7;
+    EXPECT_FALSE(placement->SetThreadProcessorSets(thread, &notASet, 1));
+    EXPECT_FALSE(placement->SetThreadProcessorSets(thread, &one, -1));
+    const uint32_t id = thread.GetId();
     stop.Set();
     thread.Join();
+
+    // Once the thread has ended, binding it is refused and told apart from other refusals.
+    bool ended = false;
+    EXPECT_FALSE(platform::SetThreadAffinityById(id, available, &ended));
+    EXPECT_TRUE(ended);
+    const uint32_t beyond[] = {1u << 16};
+    EXPECT_FALSE(platform::SetThreadAffinityById(0, beyond, &ended));
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(platform::SetThreadAffinityById(0, {}, &ended));
 }
 
 } // namespace

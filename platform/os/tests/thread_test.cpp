@@ -264,4 +264,49 @@ TEST(Thread, SleepLastsAtLeastTheRequestedTime) {
     platform::YieldThread();
 }
 
+TEST(Thread, ExitCallbacksRunOnTheEndingThreadInReverseOrder) {
+    struct SRun {
+        std::vector<int> order;   // which callbacks ran, in the order they ran
+        std::vector<uint32_t> on; // the thread each ran on
+        uint32_t id = 0;
+        bool refused = false;
+    } run;
+    struct SEntry {
+        SRun* run;
+        int which;
+    } entries[platform::kMaxThreadExitCallbacks];
+    for (int i = 0; i < platform::kMaxThreadExitCallbacks; ++i) entries[i] = {&run, i};
+
+    Thread thread;
+    ASSERT_TRUE(thread.Start(
+        [](void* argument) -> uint32_t {
+            auto* list = static_cast<SEntry*>(argument);
+            list[0].run->id = platform::GetCurrentThreadId();
+            for (int i = 0; i < platform::kMaxThreadExitCallbacks; ++i) {
+                const bool registered = platform::CallAtThreadExit(
+                    [](void* state) {
+                        auto* entry = static_cast<SEntry*>(state);
+                        entry->run->order.push_back(entry->which);
+                        entry->run->on.push_back(platform::GetCurrentThreadId());
+                    },
+                    &list[i]);
+                if (!registered) return 1;
+            }
+            // One more than the limit, and a null callback, are refused.
+            list[0].run->refused =
+                !platform::CallAtThreadExit([](void*) {}, nullptr) && !platform::CallAtThreadExit(nullptr, nullptr);
+            return 0;
+        },
+        entries, 0, "Exits"));
+    uint32_t code = 1;
+    ASSERT_TRUE(thread.Join(&code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(run.refused);
+    ASSERT_EQ(run.order.size(), size_t(platform::kMaxThreadExitCallbacks));
+    for (int i = 0; i < platform::kMaxThreadExitCallbacks; ++i) {
+        EXPECT_EQ(run.order[size_t(i)], platform::kMaxThreadExitCallbacks - 1 - i);
+        EXPECT_EQ(run.on[size_t(i)], run.id);
+    }
+}
+
 } // namespace

@@ -366,15 +366,6 @@ public:
     }
     const T* Find(const T& value) const { return const_cast<TArray*>(this)->Find(value); }
 
-    template <typename Predicate>
-    T* FindIf(Predicate predicate) {
-        T* const end = End();
-        for (T* p = Data(); p != end; ++p) {
-            if (predicate(*p)) return p;
-        }
-        return end;
-    }
-
     bool Contains(const T& value) const { return Find(value) != End(); }
 
     // Arrays whose storage starts at the same address are equal; otherwise equal counts and

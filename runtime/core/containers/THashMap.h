@@ -31,19 +31,10 @@
 #include "runtime/core/containers/ContainerTraits.h"
 #include "runtime/core/containers/TPair.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/string/HashFnv1a.h"
 #include "runtime/core/string/ZString.h"
 
-// ---- hashes -------------------------------------------------------------------------------
-
-inline constexpr uint32_t kFnv1aOffsetBasis = 0x811C9DC5u;
-inline constexpr uint32_t kFnv1aPrime = 16777619u;
-
-// The engine's byte hash: 32-bit FNV-1a with every byte sign-extended before the XOR.
-inline uint32_t HashBytesFnv1a(const void* data, size_t size, uint32_t hash = kFnv1aOffsetBasis) {
-    const auto* bytes = static_cast<const int8_t*>(data);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ uint32_t(int32_t(bytes[i]))) * kFnv1aPrime;
-    return hash;
-}
+// ---- hashes (HashBytesFnv1a: runtime/core/string/HashFnv1a.h) -----------------------------
 
 // The byte hash over the four bytes of value, least significant first (written out: the
 // four steps are one dependency chain, and a loop around them only adds to it).
@@ -279,12 +270,12 @@ public:
     // ---- changes -------------------------------------------------------------------------
 
     // Assigns the value when the key exists, else adds an entry.
-    iterator Insert(const K& key, const V& value) { return InsertImpl(key, value); }
-    iterator Insert(const K& key, V&& value) { return InsertImpl(key, std::move(value)); }
+    iterator Insert(const K& key, const V& value) { return InsertImpl<true>(key, value); }
+    iterator Insert(const K& key, V&& value) { return InsertImpl<true>(key, std::move(value)); }
 
     // As Insert, but an existing entry is returned unchanged.
-    iterator InsertIfAbsent(const K& key, const V& value) { return InsertIfAbsentImpl(key, value); }
-    iterator InsertIfAbsent(const K& key, V&& value) { return InsertIfAbsentImpl(key, std::move(value)); }
+    iterator InsertIfAbsent(const K& key, const V& value) { return InsertImpl<false>(key, value); }
+    iterator InsertIfAbsent(const K& key, V&& value) { return InsertImpl<false>(key, std::move(value)); }
 
     // The value of the key, adding an entry with a value-initialised value when it is absent.
     V& operator[](const K& key) {
@@ -393,7 +384,8 @@ private:
         return index;
     }
 
-    template <typename VV>
+    // The entry of the key (its value assigned when kAssign is set), else a new entry.
+    template <bool kAssign, typename VV>
     iterator InsertImpl(const K& key, VV&& value) {
         const uint32_t hash = THash()(key);
         if (m_nBucketCount != 0) {
@@ -401,20 +393,9 @@ private:
             const uint32_t index = FindInChain(bucket, key, hash);
             if (index != kEnd) {
                 PairType& pair = m_pEntries[index].m_Pair;
-                pair.m_value = std::forward<VV>(value);
+                if constexpr (kAssign) pair.m_value = std::forward<VV>(value);
                 return iterator(&pair, this, bucket);
             }
-        }
-        return AddEntry(key, hash, std::forward<VV>(value));
-    }
-
-    template <typename VV>
-    iterator InsertIfAbsentImpl(const K& key, VV&& value) {
-        const uint32_t hash = THash()(key);
-        if (m_nBucketCount != 0) {
-            const uint32_t bucket = hash % m_nBucketCount;
-            const uint32_t index = FindInChain(bucket, key, hash);
-            if (index != kEnd) return iterator(&m_pEntries[index].m_Pair, this, bucket);
         }
         return AddEntry(key, hash, std::forward<VV>(value));
     }

@@ -82,9 +82,8 @@ int64_t ZBufferInputStream::Read(void* destination, int64_t count) {
 
 int32_t ZBufferInputStream::ReadByte() {
     if (m_nPosition >= m_nSize) return -1;
-    const int8_t value = static_cast<int8_t>(m_pData[m_nPosition]);
-    ++m_nPosition;
-    return value;
+    // Unsigned, so that a byte 0xFF is not taken for the end of the data.
+    return m_pData[m_nPosition++];
 }
 
 ZBufferInputStream* CreateBufferInputStream(const ZSharedBuffer* handle) {

@@ -32,7 +32,7 @@ public:
     int64_t Seek(int64_t offset, int32_t origin) override;
     // Copies min(count, size - position) bytes and advances; -1 at the end or for a bad argument.
     int64_t Read(void* destination, int64_t count) override;
-    // The next byte sign-extended (a byte 0xFF reads as -1, like the end), or -1 at the end.
+    // The next byte as 0..255, or -1 at the end.
     int32_t ReadByte() override;
 
     static inline STypeID s_TypeID{};

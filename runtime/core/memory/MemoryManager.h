@@ -14,13 +14,23 @@
 
 #include "runtime/core/memory/IAllocator.h"
 
+// Members in the record's fixed order; the zero-initialised static record is valid before any
+// constructor runs. The two trailing words are unused here and stay zero.
 struct SMemoryManager {
     IPageAllocator* m_pPageAllocator;       // owner lookup: every free of an unknown block asks it
     IPageAllocator* m_pSecondPageAllocator; // the one pools and heaps reserve from
     IAllocator* m_pDefaultAllocator;
-    bool m_bGuardMode;                      // the guard-page allocator is the default allocator
     void (*m_pOutOfMemoryHook)();           // set by the engine boot; called by out-of-memory reports
+    bool m_bGuardMode;                      // the guard-page allocator is the default allocator
+    uint32_t m_nReserved32;
+    uint64_t m_nReserved64;
 };
+static_assert(offsetof(SMemoryManager, m_pPageAllocator) == 0 && offsetof(SMemoryManager, m_pSecondPageAllocator) == 8 &&
+                  offsetof(SMemoryManager, m_pDefaultAllocator) == 16 &&
+                  offsetof(SMemoryManager, m_pOutOfMemoryHook) == 24 && offsetof(SMemoryManager, m_bGuardMode) == 32 &&
+                  offsetof(SMemoryManager, m_nReserved32) == 36 && offsetof(SMemoryManager, m_nReserved64) == 40 &&
+                  sizeof(SMemoryManager) == 48,
+              "three allocators, a pointer-sized member, the flag byte, a 32-bit and a 64-bit member");
 
 namespace memory_detail {
 extern std::atomic<SMemoryManager*> g_pCachedMemoryManager;

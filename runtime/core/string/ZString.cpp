@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/string/HashFnv1a.h"
 
 namespace {
 
@@ -106,15 +107,8 @@ ZString ZString::FromCStringN(const char* text, int32_t n) {
 
 // ---- hashing and comparison ----------------------------------------------------------------
 
-uint32_t ZString::Hash() const {
-    uint32_t h = 0x811C9DC5u;
-    const uint32_t length = Length();
-    for (uint32_t i = 0; i < length; ++i) {
-        // Bytes are taken as signed values and sign-extended: 0xE9 enters as 0xFFFFFFE9.
-        h = (h ^ uint32_t(int32_t(static_cast<int8_t>(m_pCharacters[i])))) * 16777619u;
-    }
-    return h;
-}
+// Bytes are taken as signed values and sign-extended: 0xE9 enters as 0xFFFFFFE9.
+uint32_t ZString::Hash() const { return HashBytesFnv1a(m_pCharacters, Length()); }
 
 bool ZString::operator==(const ZString& other) const {
     if (m_pCharacters == other.m_pCharacters) return true;

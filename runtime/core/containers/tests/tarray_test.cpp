@@ -515,4 +515,22 @@ TEST(TArray, DeleteArrayObjectFreesBufferAndObject) {
     }
 }
 
+// The elements' own clean-up runs too: strings drop their references, tracked values die.
+TEST(TArray, DeleteArrayObjectDestroysTheElements) {
+    const char* text = "delete-array-object-element";
+    GetStringCollection(); // made before the count starts: it lives as long as the process
+    ZScopedCountingAllocator recorder(kRecordLiveBlocks);
+    TArray<ZString>* strings = NewObject<TArray<ZString>>();
+    for (int i = 0; i < 3; ++i) strings->PushBack(ZString::FromCString(text));
+    ASSERT_EQ(GetStringCollection()->GetRefCount(text, uint32_t(strlen(text))), 3);
+    DeleteArrayObject(strings);
+    EXPECT_EQ(GetStringCollection()->CountLiveBlocks(text, uint32_t(strlen(text))), 0u);
+
+    TArray<STracked>* tracked = NewObject<TArray<STracked>>();
+    for (int32_t i = 0; i < 5; ++i) tracked->PushBack(STracked(i));
+    DeleteArrayObject(tracked);
+    EXPECT_EQ(STracked::s_nLive, 0);
+    EXPECT_EQ(recorder->LiveCount(), 0u);
+}
+
 } // namespace

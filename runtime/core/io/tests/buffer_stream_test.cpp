@@ -131,15 +131,18 @@ TEST(ZBufferInputStream, SeekResults) {
     stream->Release();
 }
 
-TEST(ZBufferInputStream, ReadByteSignExtendsSoThatByte0xFFLooksLikeTheEnd) {
-    const uint8_t bytes[3] = {0x7F, 0x80, 0xFF};
+TEST(ZBufferInputStream, ReadByteAnswersTheByteUnsignedSoThat0xFFIsNotTheEnd) {
+    const uint8_t bytes[4] = {0x00, 0x7F, 0x80, 0xFF};
     SBufferFixture source(0);
-    ASSERT_TRUE(ZSharedBuffer::Resize(source.m_pHandle, bytes, 3));
+    ASSERT_TRUE(ZSharedBuffer::Resize(source.m_pHandle, bytes, 4));
     ZBufferInputStream* stream = CreateBufferInputStream(source.m_pHandle);
-    EXPECT_EQ(stream->ReadByte(), 127);
-    EXPECT_EQ(stream->ReadByte(), -128);
-    EXPECT_EQ(stream->ReadByte(), -1);
-    EXPECT_EQ(stream->GetPosition(), 3); // the 0xFF byte was consumed
+    EXPECT_EQ(stream->ReadByte(), 0);
+    EXPECT_EQ(stream->ReadByte(), 0x7F);
+    EXPECT_EQ(stream->ReadByte(), 0x80);
+    EXPECT_EQ(stream->ReadByte(), 0xFF);
+    EXPECT_EQ(stream->GetPosition(), 4);
+    EXPECT_EQ(stream->ReadByte(), -1); // only the end answers -1
+    EXPECT_EQ(stream->GetPosition(), 4);
     stream->Release();
 }
 
