@@ -79,7 +79,7 @@ BENCHMARK(BM_StdFormat_Ints);
 
 // ---- a string, a character pointer and a number -----------------------------------------------
 
-const ZString kName = ZString::FromCString("ZHM5ItemWeapon");
+const ZString kName = ZString::FromCString("ZQK5ItemWeapon");
 const char* const kWhere = "assembly:/templates/gameplay/item.template";
 
 void BM_ZStringFormat_Mixed(benchmark::State& state) {

@@ -6,11 +6,14 @@
 //                 doing the same with int, std::string and the same 64-byte record for scale.
 //   FindType:     ZTypeRegistry::FindType of a plain name, of a template name as registered and
 //                 of the same template name in other case and with blanks (same hash bucket, the
-//                 comparison skips the blanks).
+//                 comparison skips the blanks); std::unordered_map<std::string, const void*>::find
+//                 of the same names (exact bytes, no folding), with as many entries as the
+//                 registry holds names, for scale.
 #include <benchmark/benchmark.h>
 
 #include <any>
 #include <string>
+#include <unordered_map>
 
 #include "runtime/core/math/SMatrix.h"
 #include "runtime/core/memory/MemoryManager.h"
@@ -93,6 +96,30 @@ BENCHMARK(BM_FindType_Template);
 
 void BM_FindType_TemplateOtherCaseAndBlanks(benchmark::State& state) { FindByName(state, "tmap< zstring, zvariant >"); }
 BENCHMARK(BM_FindType_TemplateOtherCaseAndBlanks);
+
+// The registry's names in a standard hash map: the peer of FindType.
+const std::unordered_map<std::string, const void*>& NameMap() {
+    static const std::unordered_map<std::string, const void*> s_map = [] {
+        std::unordered_map<std::string, const void*> map;
+        const uint32_t count = GetTypeRegistry()->GetNamedTypeCount();
+        for (const char* name : {"SMatrix43", "TMap<ZString,ZVariant>"}) map.emplace(name, name);
+        for (uint32_t i = 0; map.size() < count; ++i) map.emplace("SFillerType" + std::to_string(i), nullptr);
+        return map;
+    }();
+    return s_map;
+}
+
+void FindInMap(benchmark::State& state, const char* name) {
+    const std::unordered_map<std::string, const void*>& map = NameMap();
+    const std::string text(name);
+    for (auto _ : state) benchmark::DoNotOptimize(map.find(text));
+}
+
+void BM_UnorderedMapFind_Plain(benchmark::State& state) { FindInMap(state, "SMatrix43"); }
+BENCHMARK(BM_UnorderedMapFind_Plain);
+
+void BM_UnorderedMapFind_Template(benchmark::State& state) { FindInMap(state, "TMap<ZString,ZVariant>"); }
+BENCHMARK(BM_UnorderedMapFind_Template);
 
 } // namespace
 

@@ -15,6 +15,18 @@
 struct SComponentArguments {
     int32_t m_nCount;
     const ZVariantRef* m_pValues;
+
+    // Argument i, or null when the list is shorter or the argument is empty (void, or no value).
+    const ZVariantRef* Get(int32_t i) const {
+        if (m_pValues == nullptr || i < 0 || i >= m_nCount) return nullptr;
+        const ZVariantRef* value = &m_pValues[i];
+        return value->IsEmpty() || value->GetData() == nullptr ? nullptr : value;
+    }
+    // The record an untyped creation argument points at; an empty record for a null argument.
+    static const SComponentArguments& Of(const void* argument) {
+        static constexpr SComponentArguments kNone{0, nullptr};
+        return argument != nullptr ? *static_cast<const SComponentArguments*>(argument) : kNone;
+    }
 };
 
 class IModule : public IComponentInterface {

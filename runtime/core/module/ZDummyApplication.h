@@ -2,23 +2,10 @@
 // The stand-in application the module manager holds until the real application stores itself:
 // every operation does nothing and answers empty, false, 0 or null. Its LoadModule loads nothing,
 // so looking up an unregistered module through it finds nothing.
-#include "runtime/core/module/IApplication.h"
+#include "runtime/core/module/TEmptyApplicationHooks.h"
 
-class ZDummyApplication : public IApplication {
+class ZDummyApplication : public TEmptyApplicationHooks<IApplication> {
 public:
-    void OnEngineInitializing() override {}
-    void OnModulesInitialized() override {}
-    void OnModulesShuttingDown() override {}
-    void OnModulesShutDown() override {}
-    void OnEngineStarting() override {}
-    void OnEngineStarted() override {}
-    void OnEngineStopping() override {}
-    void OnEngineStopped() override {}
-    void OnModuleInitializing(IModule*) override {}
-    void OnModuleInitialized(IModule*) override {}
-    void OnModuleShuttingDown(IModule*) override {}
-    void OnModuleShutDown(IModule*) override {}
-    void LoadModule(const ZString&) override {}
     void SetOption(const ZString&, const ZString&) override {}
     ZString GetOption(const ZString&) override { return ZString(); }
     bool GetOptionBool(const ZString&) override { return false; }

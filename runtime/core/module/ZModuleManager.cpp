@@ -5,19 +5,9 @@
 
 #include "runtime/core/module/DebugPrintf.h"
 #include "runtime/core/module/ZDummyApplication.h"
+#include "runtime/core/reflection/Hashes.h"
 
 namespace {
-
-bool EqualNoCase(const char* a, const char* b, uint32_t length) {
-    for (uint32_t i = 0; i < length; ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // The position of the last '.' of the name, or -1.
 int32_t LastDot(const ZString& name) {
@@ -80,7 +70,7 @@ IModule* ZModuleManager::FindModuleChars(const char* characters, uint32_t length
         if (entry.m_sName.Length() != length) continue;
         const char* entryCharacters = entry.m_sName.CStr();
         if (entryCharacters == characters || memcmp(entryCharacters, characters, length) == 0 ||
-            EqualNoCase(entryCharacters, characters, length)) {
+            EqualBytesNoCase(entryCharacters, characters, length)) {
             return entry.m_pModule;
         }
     }

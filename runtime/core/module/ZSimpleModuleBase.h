@@ -61,9 +61,7 @@ public:
             if constexpr (N == 0) {
                 object = new (block) Impl();
             } else if constexpr (std::is_constructible_v<Impl, const SComponentArguments&>) {
-                static constexpr SComponentArguments kNone{0, nullptr};
-                const auto* arguments = argument != nullptr ? static_cast<const SComponentArguments*>(argument) : &kNone;
-                object = new (block) Impl(*arguments);
+                object = new (block) Impl(SComponentArguments::Of(argument));
             } else {
                 object = new (block) Impl(argument);
             }

@@ -98,12 +98,10 @@ int32_t CompareNoCase(const char* a, const char* b) {
     if (a == nullptr) a = "";
     if (b == nullptr) b = "";
     for (;; ++a, ++b) {
-        int32_t ca = static_cast<int8_t>(*a);
-        int32_t cb = static_cast<int8_t>(*b);
-        if (ca == 0) return cb == 0 ? 0 : -1;
-        if (cb == 0) return 1;
-        if (ca >= 'A' && ca <= 'Z') ca += 32;
-        if (cb >= 'A' && cb <= 'Z') cb += 32;
+        if (*a == '\0') return *b == '\0' ? 0 : -1;
+        if (*b == '\0') return 1;
+        const int32_t ca = static_cast<int8_t>(FoldAsciiCase(*a));
+        const int32_t cb = static_cast<int8_t>(FoldAsciiCase(*b));
         if (ca != cb) return ca - cb;
     }
 }

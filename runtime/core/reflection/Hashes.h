@@ -1,5 +1,6 @@
 #pragma once
-// Public hash functions and a case-insensitive comparison shared across the engine.
+// Public hash functions and the case-insensitive comparisons shared across the engine (ASCII
+// letters only: 'A'-'Z' fold to 'a'-'z', every other byte stays as it is, as the C locale does).
 //
 // HashMurmur2 and kStringCollectionHashSeed come from runtime/core/string/HashMurmur2.h (inline):
 // the string collection hashes every text it interns with it and should not need a link to this
@@ -18,3 +19,14 @@ void HashMurmur3_128(const void* bytes, size_t length, uint32_t seed, void* out)
 // returns the difference of the folded characters taken as signed bytes; when a ends first -1,
 // when b ends first 1, when both end together 0. A null text compares as the empty text.
 int32_t CompareNoCase(const char* a, const char* b);
+
+// The byte with 'A'-'Z' folded to 'a'-'z'.
+constexpr char FoldAsciiCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when the first length bytes of a and b are equal with 'A'-'Z' folded.
+inline bool EqualBytesNoCase(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i])) return false;
+    }
+    return true;
+}

@@ -28,9 +28,11 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 
+#include "runtime/core/config/Crc32.h"
 #include "runtime/core/reflection/TypeID.h"
 #include "runtime/core/reflection/TypeOperations.h"
 #include "runtime/core/reflection/ValueText.h"
@@ -38,14 +40,7 @@
 #include "runtime/core/reflection/ZTypeRegistry.h"
 
 // CRC-32 (zlib polynomial) of a member name, usable at compile time: the member id.
-constexpr uint32_t TypeMemberID(const char* name) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char* p = name; *p != '\0'; ++p) {
-        crc ^= static_cast<uint8_t>(*p);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
+constexpr uint32_t TypeMemberID(const char* name) { return Crc32Of(name); }
 static_assert(TypeMemberID("m_nSize") == 0xDA61D51Du);
 
 // ---- operation tables from C++ semantics -----------------------------------------------------
@@ -183,6 +178,14 @@ constexpr ZMapTypeInfo MakeMapTypeInfo(TTemplateTypeNameBuffer<2>& name,
 }
 
 // ---- static registration --------------------------------------------------------------------
+
+// Registers a module's descriptions in order with ZTypeRegistry::RegisterTypeOnce, so that a
+// description of a template instance that is already registered (by the core or by another
+// module) stays as it is. Creates the registry, with the core types, first.
+inline void RegisterTypesOnce(std::initializer_list<ZTypeInfo*> types) {
+    ZTypeRegistry* registry = GetTypeRegistry();
+    for (ZTypeInfo* type : types) registry->RegisterTypeOnce(type);
+}
 
 // Registers a description when the object is constructed (in a static initialiser).
 class ZTypeRegistrar {

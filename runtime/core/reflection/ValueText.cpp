@@ -3,11 +3,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/os/DebugOutput.h"
 #include "runtime/core/io/ZFilePath.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/reflection/Hashes.h"
 #include "runtime/core/reflection/ZGuid.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
 #include "runtime/core/reflection/ZVariant.h"
@@ -162,7 +162,7 @@ bool ParseEnumValue(void* value, const ZTypeInfo* type, const ZString& text) {
         }
     }
     for (const SEnumEntry* entry = info->m_pFirstEntry; entry != info->m_pEndEntry && match == nullptr; ++entry) {
-        if (entry->m_pName != nullptr && strcasecmp(entry->m_pName, text.CStr()) == 0) match = entry;
+        if (entry->m_pName != nullptr && CompareNoCase(entry->m_pName, text.CStr()) == 0) match = entry;
     }
     if (match == nullptr) return false;
     const int32_t number = match->m_nValue;
@@ -222,10 +222,16 @@ ZString ZTypeInfo::ToString(const void* value, const ZString& specification) con
     const int32_t n = FormatValue(stack, sizeof stack, value, specification);
     if (n >= 0 && n < int32_t(sizeof stack)) return ZString::FromCStringN(stack, n);
     // A longer text: grow a heap buffer until it fits. A text beyond the longest ZString is a
-    // broken format function, not a value: give up with an empty text.
+    // broken format function, not a value, and a buffer that can't be had ends the search too:
+    // give up with an empty text.
     constexpr size_t kLongestText = size_t(ZString::kLengthMask);
     for (size_t capacity = 2048; capacity <= kLongestText + 1; capacity *= 2) {
         char* heap = static_cast<char*>(MemAlloc(capacity));
+        if (heap == nullptr) {
+            platform::DebugOutputF("ZTypeInfo::ToString: no memory for the %zu-byte text of a %s value\n", capacity,
+                                   m_pName);
+            return ZString();
+        }
         const int32_t m = FormatValue(heap, capacity, value, specification);
         if (m >= 0 && size_t(m) < capacity) {
             ZString text = ZString::FromCStringN(heap, m);

@@ -77,20 +77,10 @@ void AppendQuoted(TArray<char>& out, const char* text, uint32_t length) {
     out.PushBack('"');
 }
 
-// The offset of target inside a value of the class (the class itself or one of its bases, at any
-// depth), or -1.
-int64_t FindBaseOffset(const ZTypeInfo* info, TypeID target, int depth = 0) {
-    if (info == nullptr || depth > kMaxFromValueDepth) return -1;
-    if (info->m_pTypeID == target) return 0;
-    const ZClassTypeInfo* classInfo = info->AsClass();
-    if (classInfo == nullptr || classInfo->m_pBases == nullptr) return -1;
-    for (uint16_t i = 0; i < classInfo->m_nBaseCount; ++i) {
-        const STypeBase& base = classInfo->m_pBases[i];
-        if (base.m_pType == target) return base.m_nOffset;
-        const int64_t inner = FindBaseOffset(GetTypeInfo(base.m_pType), target, depth + 1);
-        if (inner >= 0) return base.m_nOffset + inner;
-    }
-    return -1;
+// The offset of target inside a value of the class: 0 for the class itself, else the offset of
+// the base (at any depth) that is target; -1 when it is neither.
+int64_t FindBaseOffset(const ZTypeInfo* info, TypeID target) {
+    return info->m_pTypeID == target ? 0 : info->FindInterfaceOffset(target);
 }
 
 void WriteValue(const ZDynamicObject& value, TArray<char>& out);

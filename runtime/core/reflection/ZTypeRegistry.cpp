@@ -6,25 +6,16 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/memory/NamedSingletons.h"
 #include "runtime/core/module/IComponentInterface.h"
+#include "runtime/core/reflection/Hashes.h"
 #include "runtime/core/string/ZString.h"
 
 // ---- hashes -----------------------------------------------------------------------------------
-
-namespace {
-
-// tolower of the C locale: 'A'-'Z' folded, every other byte kept.
-inline unsigned char FoldCase(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + 32) : u;
-}
-
-} // namespace
 
 uint64_t TypeNameHash(const char* name) {
     uint64_t hash = 0x811C9DC5u;
     for (const char* p = name; *p != '\0'; ++p) {
         if (*p == ' ') continue;
-        const int64_t c = static_cast<int8_t>(FoldCase(*p));
+        const int64_t c = static_cast<int8_t>(FoldAsciiCase(*p));
         hash = (hash ^ static_cast<uint64_t>(c)) * 16777619u;
     }
     return hash;
@@ -35,7 +26,7 @@ bool TypeNamesEqual(const char* a, const char* b) {
         while (*a == ' ') ++a;
         while (*b == ' ') ++b;
         if (*a == '\0' || *b == '\0') return *a == *b;
-        if (FoldCase(*a) != FoldCase(*b)) return false;
+        if (FoldAsciiCase(*a) != FoldAsciiCase(*b)) return false;
         ++a;
         ++b;
     }
@@ -67,18 +58,37 @@ const SInterfaceTableEntry s_aRegistryInterfaces[] = {
 
 } // namespace
 
+template <uint32_t N, size_t SlotSize>
+void ZTypeRegistry::TConverterPool<N, SlotSize>::Init() {
+    for (uint32_t i = 0; i < N; ++i) {
+        void* next = i + 1 < N ? m_aSlots[i + 1] : nullptr;
+        std::memcpy(m_aSlots[i], &next, sizeof next);
+    }
+    m_pFreeHead = m_aSlots[0];
+}
+
+template <uint32_t N, size_t SlotSize>
+void* ZTypeRegistry::TConverterPool<N, SlotSize>::Take() {
+    void* slot = m_pFreeHead;
+    if (slot != nullptr) std::memcpy(&m_pFreeHead, slot, sizeof(void*));
+    return slot;
+}
+
+template <uint32_t N, size_t SlotSize>
+void ZTypeRegistry::TConverterPool<N, SlotSize>::DestroyUsed() {
+    bool free[N] = {};
+    for (void* slot = m_pFreeHead; slot != nullptr;) {
+        free[(static_cast<uint8_t*>(slot) - &m_aSlots[0][0]) / SlotSize] = true;
+        std::memcpy(&slot, slot, sizeof slot);
+    }
+    for (uint32_t i = 0; i < N; ++i) {
+        if (!free[i]) reinterpret_cast<ITypeConverter*>(m_aSlots[i])->~ITypeConverter();
+    }
+}
+
 ZTypeRegistry::ZTypeRegistry() {
-    // Every slot of each pool is chained into its free list, first slot first.
-    for (uint32_t i = 0; i < kArrayConverterSlots; ++i) {
-        void* next = i + 1 < kArrayConverterSlots ? m_aArrayConverterPool[i + 1] : nullptr;
-        std::memcpy(m_aArrayConverterPool[i], &next, sizeof next);
-    }
-    m_pArrayConverterFreeHead = m_aArrayConverterPool[0];
-    for (uint32_t i = 0; i < kConstructorConverterSlots; ++i) {
-        void* next = i + 1 < kConstructorConverterSlots ? m_aConstructorConverterPool[i + 1] : nullptr;
-        std::memcpy(m_aConstructorConverterPool[i], &next, sizeof next);
-    }
-    m_pConstructorConverterFreeHead = m_aConstructorConverterPool[0];
+    m_ArrayConverterPool.Init();
+    m_ConstructorConverterPool.Init();
 
     // Sized so that module start-up registers without rehashing.
     m_NameMap.InitBuckets(kNameMapBuckets);
@@ -93,25 +103,8 @@ ZTypeRegistry::~ZTypeRegistry() {
         DeleteObject(converter);
         converter = nullptr;
     }
-
-    // Destroy the pooled converters: every slot that is not on its pool's free list.
-    bool arrayFree[kArrayConverterSlots] = {};
-    for (void* slot = m_pArrayConverterFreeHead; slot != nullptr;) {
-        arrayFree[(static_cast<uint8_t*>(slot) - &m_aArrayConverterPool[0][0]) / kArrayConverterSlotSize] = true;
-        std::memcpy(&slot, slot, sizeof slot);
-    }
-    for (uint32_t i = 0; i < kArrayConverterSlots; ++i) {
-        if (!arrayFree[i]) reinterpret_cast<ITypeConverter*>(m_aArrayConverterPool[i])->~ITypeConverter();
-    }
-    bool constructorFree[kConstructorConverterSlots] = {};
-    for (void* slot = m_pConstructorConverterFreeHead; slot != nullptr;) {
-        constructorFree[(static_cast<uint8_t*>(slot) - &m_aConstructorConverterPool[0][0]) /
-                        kConstructorConverterSlotSize] = true;
-        std::memcpy(&slot, slot, sizeof slot);
-    }
-    for (uint32_t i = 0; i < kConstructorConverterSlots; ++i) {
-        if (!constructorFree[i]) reinterpret_cast<ITypeConverter*>(m_aConstructorConverterPool[i])->~ITypeConverter();
-    }
+    m_ArrayConverterPool.DestroyUsed();
+    m_ConstructorConverterPool.DestroyUsed();
     // The members free the owned list, the converter map, the unnamed list and the name map.
 }
 
@@ -148,6 +141,15 @@ void ZTypeRegistry::RegisterType(ZTypeInfo* type) {
     } else {
         m_aUnnamed.PushBack(type);
     }
+}
+
+bool ZTypeRegistry::RegisterTypeOnce(ZTypeInfo* type) {
+    if (type == nullptr || type->m_pTypeID == nullptr) return false;
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    const ZTypeInfo* current = UnqualifiedType(type->m_pTypeID)->m_pTypeInfo;
+    if (current != nullptr && current != type) return false;
+    RegisterType(type);
+    return true;
 }
 
 ZTypeInfo* ZTypeRegistry::FindType(const ZString& name) { return FindType(name.CStr()); }
@@ -194,17 +196,9 @@ void ZTypeRegistry::SetConverterEntry(TypeID source, TypeID destination, ITypeCo
     m_ConverterMap.Insert(TypePair{source, destination}, converter);
 }
 
-void* ZTypeRegistry::TakeArrayConverterSlot() {
-    void* slot = m_pArrayConverterFreeHead;
-    if (slot != nullptr) std::memcpy(&m_pArrayConverterFreeHead, slot, sizeof(void*));
-    return slot;
-}
+void* ZTypeRegistry::TakeArrayConverterSlot() { return m_ArrayConverterPool.Take(); }
 
-void* ZTypeRegistry::TakeConstructorConverterSlot() {
-    void* slot = m_pConstructorConverterFreeHead;
-    if (slot != nullptr) std::memcpy(&m_pConstructorConverterFreeHead, slot, sizeof(void*));
-    return slot;
-}
+void* ZTypeRegistry::TakeConstructorConverterSlot() { return m_ConstructorConverterPool.Take(); }
 
 void ZTypeRegistry::AdoptConverter(ITypeConverter* converter) {
     platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);

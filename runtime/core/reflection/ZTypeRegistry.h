@@ -64,6 +64,11 @@ public:
     // before now names this type. A type whose name can't be completed yet goes to the unnamed
     // list.
     void RegisterType(ZTypeInfo* type);
+    // RegisterType unless another description already holds the type's identity: a module that
+    // describes a template instance the core (or another module) registered first leaves that
+    // description in place. Registering the same description again is harmless. True when the
+    // description was registered.
+    bool RegisterTypeOnce(ZTypeInfo* type);
 
     // The description registered under the name (case and blanks ignored), or null.
     ZTypeInfo* FindType(const ZString& name);
@@ -122,6 +127,21 @@ private:
         }
     };
 
+    // Room for N converters of at most SlotSize bytes and the head of the free slots' list; a
+    // free slot holds the address of the next free slot in its first word.
+    template <uint32_t N, size_t SlotSize>
+    struct TConverterPool {
+        alignas(8) uint8_t m_aSlots[N][SlotSize];
+        void* m_pFreeHead;
+
+        // Chains every slot into the free list, first slot first.
+        void Init();
+        // A free slot, or null when all are used. Slots are never given back.
+        void* Take();
+        // Runs the destructor (without freeing) of every converter in a slot that is not free.
+        void DestroyUsed();
+    };
+
     // Enters a completed name; under the lock.
     void EnterName(const char* name, TypeID type);
 
@@ -131,10 +151,8 @@ private:
     TArray<ZTypeInfo*> m_aUnnamed;
     THashMap<TypePair, ITypeConverter*, SPairHash, SPairEqual> m_ConverterMap;
     TArray<ITypeConverter*> m_aOwnedConverters;
-    alignas(8) uint8_t m_aArrayConverterPool[kArrayConverterSlots][kArrayConverterSlotSize];
-    void* m_pArrayConverterFreeHead;
-    alignas(8) uint8_t m_aConstructorConverterPool[kConstructorConverterSlots][kConstructorConverterSlotSize];
-    void* m_pConstructorConverterFreeHead;
+    TConverterPool<kArrayConverterSlots, kArrayConverterSlotSize> m_ArrayConverterPool;
+    TConverterPool<kConstructorConverterSlots, kConstructorConverterSlotSize> m_ConstructorConverterPool;
 };
 
 namespace typeregistry_detail {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/module/ZDummyApplication.h"
+#include "runtime/core/module/ZTestApplication.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/module/ZSimpleModuleBase.h"
 
@@ -66,8 +66,9 @@ class ZArgumentWidget : public ZWidgetBase {
 public:
     explicit ZArgumentWidget(const SComponentArguments& arguments) {
         m_nValue = arguments.m_nCount * 100;
-        if (arguments.m_nCount > 0 && arguments.m_pValues[0].GetTypeID() == TypeOf<int32_t>()) {
-            m_nValue += *static_cast<const int32_t*>(arguments.m_pValues[0].GetData());
+        const ZVariantRef* first = arguments.Get(0);
+        if (first != nullptr && first->GetTypeID() == TypeOf<int32_t>()) {
+            m_nValue += *static_cast<const int32_t*>(first->GetData());
         }
     }
 };
@@ -136,7 +137,7 @@ private:
 };
 
 // An application that logs the module manager's calls and can register a module on LoadModule.
-class ZRecordingApplication : public ZDummyApplication {
+class ZRecordingApplication : public ZTestApplication {
 public:
     void OnModuleInitializing(IModule* module) override { Log().push_back("app initializing " + Str(module->GetName())); }
     void OnModuleInitialized(IModule* module) override { Log().push_back("app initialized " + Str(module->GetName())); }

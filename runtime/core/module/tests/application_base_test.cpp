@@ -5,46 +5,15 @@
 #include <string>
 
 #include "platform/os/DebugOutputCapture.h"
-#include "runtime/core/containers/TMap.h"
 #include "runtime/core/io/FrameTimer.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/memory/testing/ZCountingAllocator.h"
 #include "runtime/core/module/DebugPrintf.h"
 #include "runtime/core/module/ZApplicationBase.h"
 #include "runtime/core/module/ZDummyApplication.h"
+#include "runtime/core/module/ZTestApplication.h"
 
 namespace {
-
-// The platform half, as small as a test needs.
-class ZTestApplication : public ZApplicationBase {
-public:
-    void OnEngineInitializing() override {}
-    void OnModulesInitialized() override {}
-    void OnModulesShuttingDown() override {}
-    void OnModulesShutDown() override {}
-    void OnEngineStarting() override {}
-    void OnEngineStarted() override {}
-    void OnEngineStopping() override {}
-    void OnEngineStopped() override {}
-    void OnModuleInitializing(IModule*) override {}
-    void OnModuleInitialized(IModule*) override {}
-    void OnModuleShuttingDown(IModule*) override {}
-    void OnModuleShutDown(IModule*) override {}
-    void LoadModule(const ZString&) override {}
-    void SetOption(const ZString& name, const ZString& value) override { m_Options[name.ToLower()] = value; }
-    ZString GetOption(const ZString& name) override {
-        const ZString* value = m_Options.FindValue(name.ToLower());
-        return value != nullptr ? *value : ZString();
-    }
-    IIniFile* GetIniFile() override { return nullptr; }
-    void Quit() override {}
-    void FillReportSender(char* buffer) override {
-        if (!m_sSender.empty()) snprintf(buffer, 256, "%s", m_sSender.c_str());
-    }
-
-    TMap<ZString, ZString> m_Options;
-    std::string m_sSender;
-};
 
 struct SMail {
     std::string sender, subject, body;
@@ -155,7 +124,7 @@ TEST_F(ApplicationBase, ErrorReportMailIsOffUntilAMailerIsInstalled) {
     EXPECT_EQ(g_mail.count, 0);
 
     EXPECT_EQ(SetErrorReportMailer(&CaptureMail), nullptr);
-    m_App.m_sSender = "tester@example.invalid";
+    m_App.m_sReportSender = "tester@example.invalid";
     m_App.SetProperty("Scene"_zs, "x/y/z"_zs);
     m_App.SendErrorReport("Render"_zs, "lost"_zs);
     EXPECT_EQ(g_mail.count, 1);

@@ -9,6 +9,7 @@
 
 #include "platform/os/DebugOutputCapture.h"
 #include "runtime/core/module/ZModuleManager.h"
+#include "runtime/core/module/ZDummyApplication.h"
 #include "runtime/core/module/tests/ModuleTestSupport.h"
 
 using namespace module_test;
@@ -156,6 +157,19 @@ TEST_F(ModuleManager, ComponentsReceiveTheirConstructionArguments) {
     plain->Release();
     EXPECT_EQ(ZWidgetBase::s_nLive, 0);
     io.Shutdown();
+}
+
+TEST(ComponentArguments, ReadsPresentValuesOnly) {
+    EXPECT_EQ(SComponentArguments::Of(nullptr).m_nCount, 0);
+    EXPECT_EQ(SComponentArguments::Of(nullptr).Get(0), nullptr);
+    int32_t number = 5;
+    int32_t* none = nullptr;
+    const ZVariantRef values[] = {ZVariantRef(number), ZVariantRef(), ZVariantRef(TypeOf<int32_t>(), none)};
+    const SComponentArguments arguments{3, values};
+    const SComponentArguments& seen = SComponentArguments::Of(&arguments);
+    EXPECT_EQ(&seen, &arguments);
+    EXPECT_EQ(seen.Get(0), &values[0]);
+    for (int32_t i : {-1, 1, 2, 3}) EXPECT_EQ(seen.Get(i), nullptr) << i; // empty, without value, outside
 }
 
 TEST_F(ModuleManager, TheComponentInterfaceTypeSkipsTheQueryAndAMissingInterfaceReleasesTheComponent) {

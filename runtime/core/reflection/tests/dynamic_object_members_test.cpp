@@ -24,11 +24,7 @@ ZEnumTypeInfo s_ItemType =
 
 class DynamicObjectMembers : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool s_bRegistered = false;
-        if (!s_bRegistered) GetTypeRegistry()->RegisterType(&s_ItemType);
-        s_bRegistered = true;
-    }
+    static void SetUpTestSuite() { RegisterTypesOnce({&s_ItemType}); }
 };
 
 TEST_F(DynamicObjectMembers, AppendsAddMembersInCallOrderWithoutLooking) {

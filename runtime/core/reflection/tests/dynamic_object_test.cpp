@@ -75,14 +75,9 @@ ZClassTypeInfo s_RecordType =
 class DynamicObject : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static bool s_bRegistered = false;
-        if (s_bRegistered) return;
-        s_bRegistered = true;
         s_RecordType.m_nBaseCount = 1;
         s_RecordType.m_pBases = s_aRecordBases;
-        GetTypeRegistry()->RegisterType(&s_ColourType);
-        GetTypeRegistry()->RegisterType(&s_BaseType);
-        GetTypeRegistry()->RegisterType(&s_RecordType);
+        RegisterTypesOnce({&s_ColourType, &s_BaseType, &s_RecordType});
     }
 };
 

@@ -267,6 +267,26 @@ TEST(TypeRegistry, ALaterRegistrationTakesTheNameOver) {
     EXPECT_EQ(TypeOf<SSecondOfTest>()->m_pTypeInfo, &s_SecondOfTestType);
 }
 
+// A module that describes an identity someone described first leaves the first description.
+struct SSharedOfTest {};
+STypeNameBuffer s_SharedName1("SSharedOfTest");
+STypeNameBuffer s_SharedName2("SSharedOfTestAgain");
+ZTypeInfo s_SharedFirstType = MakeTypeInfo<SSharedOfTest>(s_SharedName1);
+ZTypeInfo s_SharedSecondType = MakeTypeInfo<SSharedOfTest>(s_SharedName2);
+
+TEST(TypeRegistry, RegisterTypeOnceKeepsTheFirstDescriptionOfAnIdentity) {
+    SPrivateRegistry registry;
+    EXPECT_TRUE(registry->RegisterTypeOnce(&s_SharedFirstType));
+    EXPECT_FALSE(registry->RegisterTypeOnce(&s_SharedSecondType));
+    EXPECT_EQ(TypeOf<SSharedOfTest>()->m_pTypeInfo, &s_SharedFirstType);
+    EXPECT_EQ(registry->FindType("SSharedOfTestAgain"), nullptr);
+    const uint32_t named = registry->GetNamedTypeCount();
+    EXPECT_TRUE(registry->RegisterTypeOnce(&s_SharedFirstType)); // the same description again
+    EXPECT_EQ(registry->GetNamedTypeCount(), named);
+    EXPECT_EQ(registry->FindType("ssharedoftest"), &s_SharedFirstType);
+    EXPECT_FALSE(registry->RegisterTypeOnce(nullptr));
+}
+
 // ---- compatibility ----------------------------------------------------------------------------
 
 TEST(TypeRegistry, Compatibility) {

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/core/io/ZFilePath.h"
 #include "runtime/core/math/SColor.h"
 #include "runtime/core/math/SMatrix.h"
 #include "runtime/core/math/SVector.h"
 #include "runtime/core/math/float4.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 #include "runtime/core/reflection/TypeRegistration.h"
 #include "runtime/core/reflection/ValueText.h"
 #include "runtime/core/reflection/ZGuid.h"
@@ -227,6 +229,38 @@ TEST(ValueText, LongTextsConvertCompletely) {
     const ZString text = ZString::FromCString(expected.c_str());
     EXPECT_EQ(Text(text), expected);
     EXPECT_EQ(ZVariantRef(text).ToString().Length(), 5000u);
+}
+
+// A format function whose text only fits a buffer of at least g_nNeeded bytes (-1 below that);
+// it notes the sizes it is given.
+size_t g_nNeeded = 0;
+std::vector<size_t> g_aOfferedSizes;
+int32_t FormatNeedingRoom(const void*, const ZTypeInfo*, char* buffer, size_t size, const ZString&) {
+    g_aOfferedSizes.push_back(size);
+    if (size < g_nNeeded) return -1;
+    std::memset(buffer, 'r', g_nNeeded - 1);
+    buffer[g_nNeeded - 1] = 0;
+    return int32_t(g_nNeeded - 1);
+}
+
+// The retry with ever larger buffers grows by doubling and ends with an empty text when a buffer
+// can't be had (rather than formatting into a null buffer).
+TEST(ValueText, TheTextFormRetryGrowsByDoublingAndStopsWhenMemoryRunsOut) {
+    static char s_aName[] = "\0SRoomyText";
+    ZTypeInfo roomy{nullptr, 1, 1, 0, s_aName + 1, nullptr, nullptr, &FormatNeedingRoom};
+    const char value = 0;
+
+    g_nNeeded = 6000;
+    g_aOfferedSizes.clear();
+    EXPECT_EQ(roomy.ToString(&value).Length(), 5999u);
+    EXPECT_EQ(g_aOfferedSizes, (std::vector<size_t>{1024, 2048, 4096, 8192}));
+
+    g_aOfferedSizes.clear();
+    ZScopedCountingAllocator counter;
+    counter->m_bRefuse = true;
+    EXPECT_TRUE(roomy.ToString(&value).IsEmpty());
+    EXPECT_EQ(counter->m_nRefused, 1);
+    EXPECT_EQ(g_aOfferedSizes, (std::vector<size_t>{1024})); // never asked to write into nothing
 }
 
 TEST(ValueText, TypeIdentities) {
