@@ -54,8 +54,12 @@ bool VendorIsIntel() {
     return memcmp(vendor, "GenuineIntel", 12) == 0;
 }
 
-// The 48 bytes of leaves 0x80000002 to 0x80000004 and a terminating zero.
+// The 48 bytes of leaves 0x80000002 to 0x80000004 and a terminating zero; empty when the
+// processor does not have all three leaves (asking for a leaf above the highest one gives
+// another leaf's registers, not a brand).
 void ReadBrandBytes(char (&brand)[49]) {
+    brand[0] = '\0';
+    if (platform::Cpuid(0x80000000u).eax < 0x80000004u) return;
     for (uint32_t i = 0; i < 3; ++i) {
         const platform::CpuidRegisters r = platform::Cpuid(0x80000002u + i);
         memcpy(brand + i * 16 + 0, &r.eax, 4);
@@ -84,13 +88,9 @@ void WriteErrorLine(const ZString& text) {
 void DetectProcessor(SProcessorInfo& info) {
     info.m_bIsIntel = VendorIsIntel();
 
-    if (platform::Cpuid(0x80000000u).eax >= 0x80000004u) {
-        char brand[49];
-        ReadBrandBytes(brand);
-        info.m_sBrand = ZString::FromCString(brand);
-    } else {
-        info.m_sBrand = ZString();
-    }
+    char brand[49];
+    ReadBrandBytes(brand);
+    info.m_sBrand = ZString::FromCString(brand);
 
     platform::ProcessorCache caches[64];
     const int32_t cacheCount = platform::GetProcessorCaches(caches, 64);

@@ -146,7 +146,7 @@ void ApplyNumaAffinity(const char* sysRoot) {
 
 void DeleteProcessorTopology(SProcessorTopology* topology) { DeleteObject(topology); }
 
-void InitProcessorInfo() {
+void AcquireProcessorRecords() {
     platform::ScopedLock<platform::RecursiveMutex> guard(RecordsLock());
     if (g_nUsers++ > 0) return;
     if (g_pProcessorInfo.load(std::memory_order_acquire) == nullptr) {

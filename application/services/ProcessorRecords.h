@@ -64,7 +64,9 @@ void ApplyNumaAffinity(const char* sysRoot = nullptr);
 // Counts one more user of the processor records. The first user creates and fills the processor
 // information record and builds the topology (BuildProcessorTopology) and publishes both; later
 // users only count up.
-void InitProcessorInfo();
+void AcquireProcessorRecords();
+// The same call under the name the application's start-up uses.
+inline void InitProcessorInfo() { AcquireProcessorRecords(); }
 
 // Counts one user less; true when that was the last one (the caller then releases the records
 // with ReleaseProcessorTopology and ReleaseProcessorInfo of the scheduling options).

@@ -93,6 +93,7 @@ struct SScript {
     char m_aBrand[49] = {};
     uint32_t m_nBaseMHz = 3000;
     uint32_t m_nMaxMHz = 4500;
+    int32_t m_nMissingLeavesRead = 0; // extended leaves asked for above the highest one
 };
 
 uint32_t Signature(uint32_t family, uint32_t extendedFamily, uint32_t model, uint32_t extendedModel, uint32_t stepping) {
@@ -100,8 +101,9 @@ uint32_t Signature(uint32_t family, uint32_t extendedFamily, uint32_t model, uin
 }
 
 platform::CpuidRegisters Scripted(uint32_t leaf, uint32_t, void* context) {
-    const auto* s = static_cast<const SScript*>(context);
+    auto* s = static_cast<SScript*>(context);
     platform::CpuidRegisters r{};
+    if (leaf > s->m_nMaxExtendedLeaf) ++s->m_nMissingLeavesRead;
     if (leaf == 0) {
         r.eax = s->m_nMaxLeaf;
         memcpy(&r.ebx, s->m_pVendor + 0, 4);
@@ -239,6 +241,20 @@ TEST_F(ProcessorInfoTest, NoBrandLeavesMeansAnEmptyBrand) {
     SProcessorInfo info{};
     Detect(script, info);
     EXPECT_TRUE(info.m_sBrand.IsEmpty());
+    EXPECT_EQ(script.m_nMissingLeavesRead, 0);
+}
+
+TEST_F(ProcessorInfoTest, AnUnsupportedModelWithoutBrandLeavesPrintsAnEmptyBrand) {
+    // The model check reads the brand again: not from leaves the processor does not have.
+    SScript script;
+    script.m_nSignature = Signature(6, 0, 0xA, 9, 0); // 154
+    script.m_nMaxExtendedLeaf = 0x80000003u;
+    strcpy(script.m_aBrand, "never read");
+    SProcessorInfo info{};
+    const std::string text = Detect(script, info);
+    EXPECT_EQ(script.m_nMissingLeavesRead, 0);
+    EXPECT_TRUE(info.m_sBrand.IsEmpty());
+    EXPECT_EQ(text, std::string(GetUnsupportedMessage(info).CStr()) + " CPU model number: 154 Brand: \"\"\n");
 }
 
 TEST(ProcessorCodenames, TheSupportedListAndTheMessage) {
@@ -369,14 +385,14 @@ TEST(ProcessorTopology, TheCallingThreadIsPlacedTheSameWay) {
 }
 
 TEST(ProcessorRecords, TheFirstUserAcquiresAndTheLastOneIsToldSo) {
-    InitProcessorInfo();
+    AcquireProcessorRecords();
     SProcessorInfo* info = GetProcessorInfo();
     SProcessorTopology* topology = GetProcessorTopology();
     ASSERT_NE(info, nullptr);
     ASSERT_NE(topology, nullptr);
     EXPECT_GE(info->m_nLogicalProcessors, 1u);
     EXPECT_EQ(topology->m_aAll.Size(), uint32_t(platform::GetAvailableProcessorCount()));
-    InitProcessorInfo();
+    InitProcessorInfo(); // the same call: a second user
     EXPECT_EQ(GetProcessorInfo(), info);
     EXPECT_EQ(GetProcessorTopology(), topology);
     EXPECT_FALSE(DropProcessorRecordsUser());

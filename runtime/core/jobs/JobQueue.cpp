@@ -978,16 +978,37 @@ bool JqTakeReadyJob(const uint8_t* queues, int32_t count, SJqReadyJob& out) {
 }
 
 void JqRunInvocation(uint8_t queue, uint64_t handle, int32_t invocation) {
+    if (queue >= kJqQueueCount || QueueOf(handle) != queue) {
+        platform::DebugOutputF("JqRunInvocation: queue %u is not the queue of job %llx; nothing is run\n", queue,
+                               static_cast<unsigned long long>(handle));
+        return;
+    }
     SJqQueue& q = GetQueues()[queue];
     const uint16_t slot = SlotOf(handle);
     SJqJob& job = q.m_aJobs[slot];
     SJqThreadState& ts = t_state;
 
+    // A claimed invocation keeps its job unfinished, so the record still belongs to the handle and
+    // the index lies below the invocations claimed. Anything else (a stale handle, an invocation
+    // never claimed, a group) is a caller error that would run a body that is not there.
+    const uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
+    const int32_t count = CountOf(word);
+    if (job.m_nHandle.load(std::memory_order_acquire) != handle ||
+        IsDone(handle, job.m_nDoneHandle.load(std::memory_order_acquire)) || (job.m_nFlags & kGroupFlag) != 0 ||
+        invocation < 0 || invocation >= StartedOf(word) || invocation >= count) {
+        platform::DebugOutputF("JqRunInvocation: invocation %d of job %llx was not claimed; nothing is run\n",
+                               invocation, static_cast<unsigned long long>(handle));
+        return;
+    }
+
     const bool pushed = ts.m_nStackDepth < kJqMaxStackDepth;
     if (pushed) ts.m_aStack[ts.m_nStackDepth++] = {handle, invocation, 0, false};
     else platform::DebugOutput("JqRunInvocation: job stack full; jobs added by this invocation join the enclosing job\n");
+    // Groups this invocation opens sit above `base` on the stack; groups it was refused are
+    // counted from `base` up.
+    const int32_t base = ts.m_nStackDepth;
+    const int32_t refusedBefore = ts.m_aRefusedGroups[base];
 
-    const int32_t count = CountOf(job.m_nCountAndStarted.load(std::memory_order_relaxed));
     const int32_t total = job.m_nTotal;
     const int32_t quotient = total / count;
     const int32_t remainder = total % count;
@@ -995,6 +1016,16 @@ void JqRunInvocation(uint8_t queue, uint64_t handle, int32_t invocation) {
     const uint32_t begin = uint32_t(i * quotient + (i < remainder ? i : remainder));
     const uint32_t end = uint32_t((i + 1) * quotient + (i + 1 < remainder ? i + 1 : remainder));
     JqRunOnFiber(queue, slot, begin, end);
+
+    // Groups the body opened and did not end are ended now: left on the stack, the next pop would
+    // take a group's entry for the job's own.
+    if (ts.m_nStackDepth > base || ts.m_aRefusedGroups[base] != refusedBefore) {
+        platform::DebugOutputF("JqRunInvocation: job %llx returned with %d job group(s) open; they are ended\n",
+                               static_cast<unsigned long long>(handle), ts.m_nStackDepth - base);
+        while (ts.m_nStackDepth > base) JqEndJobGroup();
+        for (int32_t depth = base + 1; depth <= kJqMaxStackDepth; ++depth) ts.m_aRefusedGroups[depth] = 0;
+        ts.m_aRefusedGroups[base] = refusedBefore;
+    }
 
     // The invocation has returned; the child credits it did not use go back with it.
     int32_t credits = 0;

@@ -22,8 +22,9 @@
 // job's open work (its own invocations and its children), so adding, running and finishing jobs
 // never waits for a lock.
 // Caller errors (a queue above 10, no or too many invocations, nesting past 8 jobs and groups
-// on one thread, ending a group that is not open) are reported on the debug output and refused;
-// they never corrupt the queue.
+// on one thread, ending a group that is not open, running an invocation that was not claimed)
+// are reported on the debug output and refused; they never corrupt the queue. A job body that
+// returns with job groups still open has them ended (and reported).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -135,7 +136,8 @@ struct SJqReadyJob {
 // null list, from queues 0 to 10 that this thread may take (any mode). False when none.
 bool JqTakeReadyJob(const uint8_t* queues, int32_t count, SJqReadyJob& out);
 
-// Runs one claimed invocation and counts it as finished.
+// Runs one claimed invocation and counts it as finished. Anything but a claimed invocation of an
+// unfinished job of that queue is refused with an error on the debug output.
 void JqRunInvocation(uint8_t queue, uint64_t handle, int32_t invocation);
 
 // The calling thread's nesting depth of jobs and groups (0 outside any).

@@ -17,7 +17,11 @@ const SMatrix& BezierBasis() {
     return basis;
 }
 
-inline SMatrix PointsMatrix(const SBezierSegment& s) { return SMatrix(s.P0, s.P1, s.P2, s.P3); }
+// basis × P, with P the matrix of rows P0..P3: (u³, u², u, 1) times it is the curve point.
+inline SMatrix Coefficients(const SBezierSegment& s) {
+    SMatrix coefficients;
+    return MatrixMultiply44(coefficients, SMatrix(s.P0, s.P1, s.P2, s.P3), BezierBasis());
+}
 
 // Subdivision stops at this depth and the chords are summed. Only segments tens of kilometres
 // long (or with absurd coordinates) get this deep; without the limit their measure would take
@@ -91,9 +95,7 @@ SBezierSegment& SBezierSegment::FromControlPoints(SBezierSegment& out, const SCo
 
 float4& SBezierSegment::EvaluatePosition(float4& out, float localTime) const {
     const float u = localTime / Duration;
-    SMatrix coefficients;
-    MatrixMultiply44(coefficients, PointsMatrix(*this), BezierBasis());
-    return TransformVector4(out, coefficients, float4(u * u * u, u * u, u, 1.0f));
+    return TransformVector4(out, Coefficients(*this), float4(u * u * u, u * u, u, 1.0f));
 }
 
 void SBezierSegment::Transform(const SMatrix& m) {
@@ -146,29 +148,38 @@ void SBezierSpline::Build(const TArray<SControlPoint>& keys, bool closed, bool u
     Build(source, closed, useKeyTimes);
 }
 
-float4& SBezierSpline::PositionAt(float4& out, float time) const {
-    SBezierSplineCursor cursor(this);
+namespace {
+
+// The segment a new cursor advanced by `time` stands on, and the time within it; null on an
+// empty spline.
+const SBezierSegment* SegmentAt(const SBezierSpline& spline, float time, float& localTime) {
+    SBezierSplineCursor cursor(&spline);
     cursor.Advance(time);
-    const SBezierSegment* segment = cursor.GetSegment();
+    localTime = cursor.m_fTime;
+    return cursor.GetSegment();
+}
+
+} // namespace
+
+float4& SBezierSpline::PositionAt(float4& out, float time) const {
+    float localTime = 0.0f;
+    const SBezierSegment* segment = SegmentAt(*this, time, localTime);
     if (segment == nullptr) {
         out = float4::Zero();
         return out;
     }
-    return segment->EvaluatePosition(out, cursor.m_fTime);
+    return segment->EvaluatePosition(out, localTime);
 }
 
 float4& SBezierSpline::VelocityAt(float4& out, float time) const {
-    SBezierSplineCursor cursor(this);
-    cursor.Advance(time);
-    const SBezierSegment* segment = cursor.GetSegment();
+    float localTime = 0.0f;
+    const SBezierSegment* segment = SegmentAt(*this, time, localTime);
     if (segment == nullptr) {
         out = float4::Zero();
         return out;
     }
-    const float u = cursor.m_fTime / segment->Duration;
-    SMatrix coefficients;
-    MatrixMultiply44(coefficients, PointsMatrix(*segment), BezierBasis());
-    TransformVector4(out, coefficients, float4(3.0f * u * u, 2.0f * u, 1.0f, 0.0f));
+    const float u = localTime / segment->Duration;
+    TransformVector4(out, Coefficients(*segment), float4(3.0f * u * u, 2.0f * u, 1.0f, 0.0f));
     out = _mm_div_ps(out, Splat(segment->Duration));
     return out;
 }

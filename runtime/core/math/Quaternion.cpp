@@ -23,22 +23,14 @@ void QuaternionToRows(__m128 qv, __m128& row0, __m128& row1, __m128& row2) {
 SMatrix& SMatrix::FromQuaternionTranslation(SMatrix& out, const SQV& qv) {
     __m128 r0, r1, r2;
     QuaternionToRows(qv.Rotation, r0, r1, r2);
-    out.Trans = qv.Translation;
-    out.XAxis = r0;
-    out.YAxis = r1;
-    out.ZAxis = r2;
-    return out;
+    return out.SetRows(r0, r1, r2, qv.Translation);
 }
 
 SMatrix& MatrixFromQuaternionTransposed(SMatrix& out, const float4& q) {
     __m128 r0, r1, r2, r3 = _mm_setzero_ps();
     QuaternionToRows(q, r0, r1, r2);
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    out.XAxis = r0;
-    out.YAxis = r1;
-    out.ZAxis = r2;
-    out.Trans = float4(0.0f, 0.0f, 0.0f, 1.0f);
-    return out;
+    return out.SetRows(r0, r1, r2, float4(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 float4& QuaternionFromMatrix(float4& out, const SMatrix& m) {
@@ -193,11 +185,7 @@ SMatrix& MatrixBlendRigid(SMatrix& out, const SMatrix& a, const SMatrix& b, cons
     const __m128 trans = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(b.Trans, a.Trans), t), a.Trans);
     __m128 r0, r1, r2;
     QuaternionToRows(q, r0, r1, r2);
-    out.XAxis = r0;
-    out.YAxis = r1;
-    out.ZAxis = r2;
-    out.Trans = trans;
-    return out;
+    return out.SetRows(r0, r1, r2, trans);
 }
 
 float4& QuaternionMultiply(float4& out, const float4& a, const float4& b) {

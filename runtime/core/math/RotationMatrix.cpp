@@ -17,11 +17,9 @@ SMatrix& MatrixFromEulerDegrees(SMatrix& out, const float4& degrees) {
     float4 s, c;
     VectorSinCos(s, c, _mm_mul_ps(degrees, Splat(0.017453292f)));
     const float sx = s.x, sy = s.y, sz = s.z, cx = c.x, cy = c.y, cz = c.z;
-    out.XAxis = float4(cy * cz + sx * sy * sz, sx * sy * cz - cy * sz, cx * sy, 0.0f);
-    out.YAxis = float4(cx * sz, cx * cz, -sx, 0.0f);
-    out.ZAxis = float4(sx * cy * sz - sy * cz, sx * cy * cz + sy * sz, cx * cy, 0.0f);
-    out.Trans = kUnitW;
-    return out;
+    return out.SetRows(float4(cy * cz + sx * sy * sz, sx * sy * cz - cy * sz, cx * sy, 0.0f),
+                       float4(cx * sz, cx * cz, -sx, 0.0f),
+                       float4(sx * cy * sz - sy * cz, sx * cy * cz + sy * sz, cx * cy, 0.0f), kUnitW);
 }
 
 float4& MatrixToEulerDegrees(float4& out, const SMatrix& m) {
@@ -45,11 +43,13 @@ float4& MatrixToEulerDegrees(float4& out, const SMatrix& m) {
 SMatrix& MatrixFromAxisAngle(SMatrix& out, const SVector3& axis, float angle) {
     const float s = std::sin(angle), c = std::cos(angle), t = 1.0f - c;
     const float x = axis.x, y = axis.y, z = axis.z;
-    out.XAxis = float4(c + x * x * t, x * y * t - z * s, x * z * t + y * s, 0.0f);
-    out.YAxis = float4(x * y * t + z * s, c + y * y * t, y * z * t - x * s, 0.0f);
-    out.ZAxis = float4(x * z * t - y * s, y * z * t + x * s, c + z * z * t, 0.0f);
-    out.Trans = kUnitW;
-    return out;
+    return out.SetRows(float4(c + x * x * t, x * y * t - z * s, x * z * t + y * s, 0.0f),
+                       float4(x * y * t + z * s, c + y * y * t, y * z * t - x * s, 0.0f),
+                       float4(x * z * t - y * s, y * z * t + x * s, c + z * z * t, 0.0f), kUnitW);
+}
+
+SMatrix& SMatrix::MatrixFromAxisAngle(const SVector3& axis, float angle) {
+    return ::MatrixFromAxisAngle(*this, axis, angle);
 }
 
 SMatrix& MatrixFromViewDirection(SMatrix& out, const float4& direction, const float4& up) {
@@ -68,11 +68,7 @@ SMatrix& MatrixFromViewDirection(SMatrix& out, const float4& direction, const fl
     }
     const __m128 x = Normalize3(Cross(reference, z));
     const __m128 y = Cross(z, x);
-    out.XAxis = x;
-    out.YAxis = y;
-    out.ZAxis = z;
-    out.Trans = kUnitW;
-    return out;
+    return out.SetRows(x, y, z, kUnitW);
 }
 
 SMatrix& MatrixFromForward(SMatrix& out, const float4& direction) {
@@ -82,11 +78,7 @@ SMatrix& MatrixFromForward(SMatrix& out, const float4& direction) {
     const __m128 reference = std::fabs(float4(y).z) > 0.99975586f ? kUnitY : kUnitZ;
     const __m128 x = Normalize3(Cross(y, reference));
     const __m128 z = Cross(x, y);
-    out.XAxis = x;
-    out.YAxis = y;
-    out.ZAxis = z;
-    out.Trans = kUnitW;
-    return out;
+    return out.SetRows(x, y, z, kUnitW);
 }
 
 SMatrix& MatrixFromZAxis(SMatrix& out, const float4& direction) {
@@ -101,11 +93,7 @@ SMatrix& MatrixFromZAxis(SMatrix& out, const float4& direction) {
         p = float4(-d.y, d.x, 0.0f, 0.0f);
     }
     const __m128 x = Normalize3(p);
-    out.XAxis = x;
-    out.YAxis = Cross(d, x);
-    out.ZAxis = d;
-    out.Trans = kUnitW;
-    return out;
+    return out.SetRows(x, Cross(d, x), d, kUnitW);
 }
 
 SMatrix& MatrixFromDirectionAndPosition(SMatrix& out, const float4& position, const float4& direction) {
@@ -113,9 +101,5 @@ SMatrix& MatrixFromDirectionAndPosition(SMatrix& out, const float4& position, co
     const __m128 reference = std::fabs(float4(z).z) < 0.95f ? kUnitZ : kUnitY;
     const __m128 x = NormalizeEstimate3(Cross(reference, z));
     const __m128 y = NormalizeEstimate3(Cross(z, x));
-    out.XAxis = x;
-    out.YAxis = y;
-    out.ZAxis = z;
-    out.Trans = position;
-    return out;
+    return out.SetRows(x, y, z, position);
 }

@@ -5,46 +5,20 @@
 using namespace vmath;
 
 SMatrix& MatrixMultiply44(SMatrix& out, const SMatrix& a, const SMatrix& b) {
-    const __m128 a0 = a.XAxis, a1 = a.YAxis, a2 = a.ZAxis, a3 = a.Trans;
-    __m128 rows[4];
-    for (int i = 0; i < 4; ++i) {
-        const __m128 bi = b[i];
-        __m128 v = _mm_mul_ps(SplatLane<0>(bi), a0);
-        v = _mm_add_ps(v, _mm_mul_ps(SplatLane<1>(bi), a1));
-        v = _mm_add_ps(v, _mm_mul_ps(SplatLane<2>(bi), a2));
-        rows[i] = _mm_add_ps(v, _mm_mul_ps(SplatLane<3>(bi), a3));
-    }
-    out.XAxis = rows[0];
-    out.YAxis = rows[1];
-    out.ZAxis = rows[2];
-    out.Trans = rows[3];
-    return out;
+    float4 rows[4];
+    for (int i = 0; i < 4; ++i) TransformVector4(rows[i], a, b[i]);
+    return out.SetRows(rows[0], rows[1], rows[2], rows[3]);
 }
 
 SMatrix& MatrixMultiplyAffine(SMatrix& out, const SMatrix& a, const SMatrix& b) {
-    const __m128 a0 = a.XAxis, a1 = a.YAxis, a2 = a.ZAxis, a3 = a.Trans;
-    __m128 rows[4];
-    for (int i = 0; i < 4; ++i) {
-        const __m128 bi = b[i];
-        __m128 v = _mm_mul_ps(SplatLane<0>(bi), a0);
-        v = _mm_add_ps(v, _mm_mul_ps(SplatLane<1>(bi), a1));
-        rows[i] = _mm_add_ps(v, _mm_mul_ps(SplatLane<2>(bi), a2));
-    }
-    out.XAxis = rows[0];
-    out.YAxis = rows[1];
-    out.ZAxis = rows[2];
-    out.Trans = _mm_add_ps(rows[3], a3);
-    return out;
+    return out.SetRows(TransformDirection(a, b.XAxis), TransformDirection(a, b.YAxis), TransformDirection(a, b.ZAxis),
+                       TransformPoint(a, b.Trans));
 }
 
 SMatrix& MatrixTranspose44(SMatrix& out, const SMatrix& m) {
     __m128 r0 = m.XAxis, r1 = m.YAxis, r2 = m.ZAxis, r3 = m.Trans;
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    out.XAxis = r0;
-    out.YAxis = r1;
-    out.ZAxis = r2;
-    out.Trans = r3;
-    return out;
+    return out.SetRows(r0, r1, r2, r3);
 }
 
 float4& TransformVector4(float4& out, const SMatrix& m, const float4& v) {
@@ -116,11 +90,7 @@ SMatrix& MatrixInverse(SMatrix& out, const SMatrix& m) {
     const __m128 det = Dot4(m.XAxis, column0);
     const __m128 inv = RcpRefined(det);
 
-    out.XAxis = _mm_mul_ps(c0, inv);
-    out.YAxis = _mm_mul_ps(c1, inv);
-    out.ZAxis = _mm_mul_ps(c2, inv);
-    out.Trans = _mm_mul_ps(c3, inv);
-    return out;
+    return out.SetRows(_mm_mul_ps(c0, inv), _mm_mul_ps(c1, inv), _mm_mul_ps(c2, inv), _mm_mul_ps(c3, inv));
 }
 
 SMatrix& MatrixOrthonormalize(SMatrix& out, const SMatrix& m) {
@@ -129,11 +99,7 @@ SMatrix& MatrixOrthonormalize(SMatrix& out, const SMatrix& m) {
     const __m128 x = Normalize3(row0);
     const __m128 y = Normalize3(yDir);
     const __m128 z = Normalize3(Cross(row0, yDir));
-    out.XAxis = x;
-    out.YAxis = y;
-    out.ZAxis = z;
-    out.Trans = row3;
-    return out;
+    return out.SetRows(x, y, z, row3);
 }
 
 bool MatrixIsFinite(const SMatrix& m) {

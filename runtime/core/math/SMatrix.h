@@ -27,6 +27,19 @@ struct alignas(16) SMatrix {
         return SMatrix(float4(1, 0, 0, 0), float4(0, 1, 0, 0), float4(0, 0, 1, 0), float4(0, 0, 0, 1));
     }
 
+    // Sets the four rows (the arguments are read before anything is written).
+    SMatrix& SetRows(const float4& x, const float4& y, const float4& z, const float4& t) {
+        const float4 rx = x, ry = y, rz = z, rt = t;
+        XAxis = rx;
+        YAxis = ry;
+        ZAxis = rz;
+        Trans = rt;
+        return *this;
+    }
+
+    // Rotation about a unit axis by an angle in radians (as the free MatrixFromAxisAngle).
+    SMatrix& MatrixFromAxisAngle(const SVector3& axis, float angle);
+
     // Rows by index: 0 X axis, 1 Y axis, 2 Z axis, 3 translation.
     float4& operator[](int row) { return reinterpret_cast<float4*>(this)[row]; }
     const float4& operator[](int row) const { return reinterpret_cast<const float4*>(this)[row]; }

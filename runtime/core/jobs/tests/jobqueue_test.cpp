@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -441,6 +442,74 @@ TEST_F(JobQueueTest, GroupsPastTheStackDepthAreRefusedAndTheirEndsAccepted) {
     EXPECT_TRUE(JqIsFinished(groups[7]));
 }
 
+TEST_F(JobQueueTest, GroupsAJobLeavesOpenAreEndedWhenItReturns) {
+    // No workers: this thread runs everything. The job opens two groups (one with a child) and a
+    // third that is refused past the stack depth, and returns without ending any of them.
+    platform::DebugOutputCapture capture;
+    struct SLeft {
+        std::atomic<int32_t> m_nRuns{0};
+        std::atomic<uint64_t> m_aGroups[2] = {};
+        std::atomic<int32_t> m_nDepthInside{-1};
+    } left;
+    SLeft* l = &left;
+    const uint64_t outer = JqBeginJobGroup(4);
+    const uint64_t job = JqAdd(
+        [l] {
+            l->m_aGroups[0] = JqBeginJobGroup(4);
+            JqAdd([l] { l->m_nRuns.fetch_add(1); }, 4);
+            l->m_aGroups[1] = JqBeginJobGroup(4);
+            while (JqGetStackDepth() < kJqMaxStackDepth) JqBeginJobGroup(4);
+            JqBeginJobGroup(4); // refused
+            l->m_nDepthInside = JqGetStackDepth();
+        },
+        4);
+    JqWaitJob(job);
+    EXPECT_EQ(left.m_nDepthInside.load(), kJqMaxStackDepth);
+    EXPECT_NE(capture.Text().find("job group(s) open"), std::string::npos);
+    EXPECT_EQ(left.m_nRuns.load(), 1);
+    EXPECT_TRUE(JqIsFinished(left.m_aGroups[0]));
+    EXPECT_TRUE(JqIsFinished(left.m_aGroups[1]));
+    // This thread's own stack is as it was: its group is on top and ends normally.
+    EXPECT_EQ(JqGetStackDepth(), 1);
+    EXPECT_EQ(JqGetCurrentJob(), outer);
+    JqEndJobGroup();
+    EXPECT_EQ(JqGetStackDepth(), 0);
+    JqWaitJob(outer);
+    EXPECT_TRUE(JqIsFinished(outer));
+    // No refused group is left behind to swallow a later end.
+    const uint64_t later = JqBeginJobGroup(4);
+    JqEndJobGroup();
+    EXPECT_TRUE(JqIsFinished(later));
+}
+
+TEST_F(JobQueueTest, RunningAnInvocationThatWasNotClaimedIsRefused) {
+    platform::DebugOutputCapture capture;
+    std::atomic<int32_t> runs{0};
+    std::atomic<int32_t>* r = &runs;
+    const uint64_t h = JqAdd([r] { r->fetch_add(1); }, 4, 2, 2);
+    JqRunInvocation(11, h, 0);                                   // no such queue
+    JqRunInvocation(3, h, 0);                                    // not the job's queue
+    JqRunInvocation(4, h, 0);                                    // nothing claimed yet
+    EXPECT_NE(capture.Text().find("queue 11"), std::string::npos);
+    EXPECT_NE(capture.Text().find("was not claimed"), std::string::npos);
+    EXPECT_EQ(runs.load(), 0);
+    EXPECT_EQ(JqGetStackDepth(), 0);
+    SJqReadyJob ready;
+    ASSERT_TRUE(JqTakeReadyJob(nullptr, 0, ready));
+    EXPECT_EQ(ready.m_nHandle, h);
+    JqRunInvocation(ready.m_nQueue, ready.m_nHandle, 5);        // beyond the job's invocations
+    JqRunInvocation(ready.m_nQueue, ready.m_nHandle, ready.m_nInvocation);
+    EXPECT_EQ(runs.load(), 1);
+    JqWaitJob(h);
+    EXPECT_EQ(runs.load(), 2);
+    JqRunInvocation(4, h, 0);                                    // long finished
+    const uint64_t group = JqBeginJobGroup(4);
+    JqRunInvocation(4, group, 0);                                // a group has no body
+    JqEndJobGroup();
+    EXPECT_EQ(runs.load(), 2);
+    EXPECT_TRUE(JqIsFinished(group));
+}
+
 struct SChain {
     std::atomic<int32_t> m_nDeepest{0};
     std::atomic<int32_t> m_nMaxDepth{0};
@@ -593,6 +662,38 @@ TEST_F(JobQueueTest, WaitingForJobsOutOfTurnLeavesNothingBehindForGood) {
         ASSERT_EQ(queue.m_nReadyList.load() & 0xFFFFu, 0u) << "jobs went to the shared list after " << i;
     }
     EXPECT_EQ(runs.load(), 6 * jq_detail::kDequeCapacity);
+}
+
+TEST_F(JobQueueTest, WorkersWithTheSameQueuesInAnotherOrderShareAGroup) {
+    // Groups go by the set of queues, not their order: workers 0 and 1 share one group, worker 2
+    // (queue 1 only) has its own; nobody serves queue 0.
+    SJqConfig config = AllQueuesConfig(3);
+    const uint8_t lists[3][2] = {{1, 2}, {2, 1}, {1, 0xFF}};
+    for (int32_t w = 0; w < 3; ++w) {
+        config.m_aWorkers[w].m_nCount = 2;
+        memset(config.m_aWorkers[w].m_aQueues, 0xFF, sizeof(config.m_aWorkers[w].m_aQueues));
+        memcpy(config.m_aWorkers[w].m_aQueues, lists[w], 2);
+    }
+    ASSERT_EQ(JqInit(config), 3);
+    const jq_detail::SJqQueue* queues = jq_detail::GetQueues();
+    EXPECT_EQ(queues[0].m_nNumGroups, 0);
+    ASSERT_EQ(queues[1].m_nNumGroups, 2);
+    ASSERT_EQ(queues[2].m_nNumGroups, 1);
+    EXPECT_EQ(queues[1].m_aGroups[0], queues[2].m_aGroups[0]);
+    EXPECT_NE(queues[1].m_aGroups[1], queues[1].m_aGroups[0]);
+
+    // Jobs of the served queues run on the workers; a job of queue 0 only on a thread that waits.
+    std::atomic<uint32_t> ranOn[3] = {};
+    std::atomic<uint32_t>* out = ranOn;
+    const uint64_t jobs[3] = {JqAdd([out] { out[0] = platform::GetCurrentThreadId(); }, 1, 1, -1, kJqJobDetached),
+                              JqAdd([out] { out[1] = platform::GetCurrentThreadId(); }, 2, 1, -1, kJqJobDetached),
+                              JqAdd([out] { out[2] = platform::GetCurrentThreadId(); }, 0, 1, -1, kJqJobDetached)};
+    for (int i = 0; i < 2; ++i)
+        while (!JqIsFinished(jobs[i])) platform::YieldThread();
+    EXPECT_FALSE(JqIsFinished(jobs[2]));
+    JqWaitJob(jobs[2]);
+    EXPECT_EQ(ranOn[2].load(), platform::GetCurrentThreadId());
+    for (int i = 0; i < 2; ++i) EXPECT_NE(ranOn[i].load(), platform::GetCurrentThreadId());
 }
 
 TEST_F(JobQueueTest, WorkersAreNamedByTheirIndex) {

@@ -102,6 +102,9 @@ TEST(MathRotation, AxisAngleMatchesQuaternionConvention) {
     SMatrix m;
     MatrixFromAxisAngle(m, SVector3{0, 0, 1}, kPi / 2);
     EXPECT_TRUE(Float3Near(m.XAxis, float4(0, -1, 0, 0), 1e-6f));
+    // The member form writes the same matrix into its own rows, the translation row included.
+    SMatrix member = SMatrix(float4::Splat(9), float4::Splat(9), float4::Splat(9), float4::Splat(9));
+    EXPECT_TRUE(MatrixNear(member.MatrixFromAxisAngle(SVector3{0, 0, 1}, kPi / 2), m, 0.0f));
     float4 q;
     QuaternionFromAxisAngle(q, float4(0, 0, 1, 0), kPi / 2);
     EXPECT_TRUE(Float4Near(q, float4(0, 0, 0.70710677f, 0.70710677f), 2e-3f));

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <set>
 
-#include "game/main/core/TRefCountPtr.h"
-#include "game/main/core/TSharedArrayRef.h"
-#include "game/main/core/TSharedPointer.h"
-#include "game/main/core/ZReplicaFactory.h"
+#include "game/main/gamemodule/TRefCountPtr.h"
+#include "game/main/gamemodule/TSharedArrayRef.h"
+#include "game/main/gamemodule/TSharedPointer.h"
+#include "game/main/gamemodule/ZReplicaFactory.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/memory/testing/ZCountingAllocator.h"
 
