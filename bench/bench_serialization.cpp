@@ -1,9 +1,12 @@
-// Serialization: loading BIN1 images of a document of about 10 MB.
+// Serialization: loading one document of about 10 MB as a BIN1 image and as JSON text, in one
+// run, with the JSON peers simdjson (DOM) and nlohmann-json reading the same text.
 //
 // The document is an STestStruct2 whose array holds 200,000 records (a string each, from 50,000
 // different texts of 8 to 40 characters, numbers and an enumeration) and whose variant holds
 // an array of 200,000 int32: 6.4 MB of records, 1.4 MB of characters and 0.8 MB of numbers,
-// about 9.5 MB of data block with about 1.2 million slots to relocate.
+// about 9.5 MB of data block with about 1.2 million slots to relocate. Its JSON text holds the
+// same values under the member names ({"arrayField":[{"stringField":"...","intField":..,
+// "floatField":..,"enumField":..},...],"variantField":[...]}), about 23 MB.
 //
 //   Bin1ReadInPlace/unchecked:  relocation of an image lying in memory (ReadInPlace without a
 //                               root type): the pointer-fixup and type-id segments only.
@@ -12,20 +15,32 @@
 //   Bin1ReadFromStream/checked: the data block copied from a memory stream into a buffer of its
 //                               own, then the segments and the checked walk.
 //   Bin1Write:                  the writer making the image, for scale.
-// Each read works on a fresh copy of the image, made with the timer paused.
+//   Json_Vantor_Read:           ParseJsonText of the text (a ZDynamicObject tree).
+//   Json_Simdjson_Read:         simdjson's DOM parser on the same text.
+//   Json_Nlohmann_Read:         nlohmann::json::parse of the same text.
+// Each BIN1 read works on a fresh copy of the image, made with the timer paused. Report the
+// ratios of the times of the read cases: the loading of one document in each form.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/memory/testing/ZPlainPageAllocator.h"
 #include "runtime/core/reflection/TypeRegistration.h"
+#include "runtime/core/reflection/ZDynamicObject.h"
+#include "runtime/core/reflection/ZVariant.h"
 #include "system/io/ZMemoryInputStream.h"
 #include "system/io/ZMemoryOutputStream.h"
 #include "system/serializer/SerializerTestTypes.h"
 #include "system/serializer/ZBinaryDeserializer.h"
 #include "system/serializer/ZBinarySerializer.h"
+#include "system/serializer/ZJsonDeserializer.h"
 #include "system/serializer/ZTypeIDCustomDeserializer.h"
 
 namespace {
@@ -72,6 +87,47 @@ const std::vector<uint8_t>& Image() {
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }();
     return s_Image;
+}
+
+// The document as JSON text.
+const std::string& Text() {
+    static const std::string s_Text = [] {
+        const STestStruct2& document = Document();
+        std::string out;
+        out.reserve(20u << 20);
+        out += "{\"arrayField\":[";
+        char buffer[160];
+        for (uint32_t i = 0; i < document.arrayField.Size(); ++i) {
+            const STestStruct& record = document.arrayField[i];
+            std::snprintf(buffer, sizeof buffer,
+                          "%s{\"stringField\":\"%s\",\"intField\":%u,\"floatField\":%f,\"enumField\":%d}",
+                          i != 0 ? "," : "", record.stringField.CStr(), record.intField, double(record.floatField),
+                          int(record.enumField));
+            out += buffer;
+        }
+        out += "],\"variantField\":[";
+        const auto& numbers = *document.variantField.GetValue<TArray<int32_t>>();
+        for (uint32_t i = 0; i < numbers.Size(); ++i) {
+            std::snprintf(buffer, sizeof buffer, "%s%d", i != 0 ? "," : "", numbers[i]);
+            out += buffer;
+        }
+        out += "]}";
+        return out;
+    }();
+    return s_Text;
+}
+
+// The variant value pools that the engine's memory module sets up at start-up (numbers and
+// booleans of a JSON tree live there); start-up is not run here, so they reserve over plain
+// pages.
+void EnsurePools() {
+    static ZPlainPageAllocator s_pages;
+    static const bool s_ready = [] {
+        if (GetMemoryManager()->m_pSecondPageAllocator == nullptr) GetMemoryManager()->m_pSecondPageAllocator = &s_pages;
+        GetTypeRegistry();
+        return InitVariantValuePools();
+    }();
+    (void)s_ready;
 }
 
 // A 16-aligned block of the image's size.
@@ -131,11 +187,50 @@ void BM_Bin1Write(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Image().size()));
 }
 
+void BM_Json_Vantor_Read(benchmark::State& state) {
+    EnsurePools();
+    const std::string& text = Text();
+    for (auto _ : state) {
+        ZDynamicObject value = ParseJsonText(text.data(), int64_t(text.size()));
+        if (value.Size() != 2) state.SkipWithError("the text was not read");
+        benchmark::DoNotOptimize(value.Size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.counters["text_MB"] = double(text.size()) / 1e6;
+}
+
+void BM_Json_Simdjson_Read(benchmark::State& state) {
+    const std::string& text = Text();
+    const simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
+            state.SkipWithError("simdjson refused the text");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_Json_Nlohmann_Read(benchmark::State& state) {
+    const std::string& text = Text();
+    for (auto _ : state) {
+        nlohmann::json value = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(value.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_Bin1ReadInPlaceUnchecked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bin1ReadInPlaceChecked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bin1ReadFromStreamChecked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bin1Write)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json_Vantor_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json_Simdjson_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json_Nlohmann_Read)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

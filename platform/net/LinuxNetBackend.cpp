@@ -138,6 +138,56 @@ int32_t WaitFor(SocketHandle socket, short events, uint32_t milliseconds) {
     return 1; // readiness, a hang-up or an error: the next call tells which
 }
 
+// One send: to the connected peer (address null) or to the address. Interrupted calls are retried.
+int64_t SendBytes(SocketHandle socket, const void* data, int64_t count, const SNetAddress* address, ENetError* error) {
+    const int fd = Descriptor(socket);
+    if (fd < 0 || count < 0 || (data == nullptr && count > 0)) {
+        SetError(error, ENetError::InvalidArgument);
+        return -1;
+    }
+    sockaddr_storage storage;
+    const socklen_t length = address != nullptr ? ToSockaddr(*address, &storage) : 0;
+    const sockaddr* to = address != nullptr ? reinterpret_cast<const sockaddr*>(&storage) : nullptr;
+    ssize_t sent;
+    do {
+        sent = sendto(fd, data, ClampCount(count), MSG_NOSIGNAL, to, length);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0) {
+        Fail(error);
+        return -1;
+    }
+    SetError(error, ENetError::None);
+    return int64_t(sent);
+}
+
+// One receive, telling the sender when asked (sender not null). Interrupted calls are retried.
+int64_t ReceiveBytes(SocketHandle socket, void* buffer, int64_t count, SNetAddress* sender, uint32_t flags,
+                     ENetError* error) {
+    const int fd = Descriptor(socket);
+    if (fd < 0 || count < 0 || (buffer == nullptr && count > 0)) {
+        SetError(error, ENetError::InvalidArgument);
+        return -1;
+    }
+    const int systemFlags =
+        ((flags & RECEIVE_DONTWAIT) != 0 ? MSG_DONTWAIT : 0) | ((flags & RECEIVE_PEEK) != 0 ? MSG_PEEK : 0);
+    sockaddr_storage storage;
+    storage.ss_family = AF_UNSPEC; // a connected stream socket may tell no sender
+    ssize_t received;
+    do {
+        socklen_t length = sizeof storage;
+        received = recvfrom(fd, buffer, ClampCount(count), systemFlags,
+                            sender != nullptr ? reinterpret_cast<sockaddr*>(&storage) : nullptr,
+                            sender != nullptr ? &length : nullptr);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        Fail(error);
+        return -1;
+    }
+    if (sender != nullptr) FromSockaddr(reinterpret_cast<sockaddr*>(&storage), sender);
+    SetError(error, ENetError::None);
+    return int64_t(received);
+}
+
 class ZLinuxNetBackend final : public INetBackend {
 public:
     SocketHandle CreateSocket(EAddressFamily family, ESocketType type, ENetError* error) override {
@@ -255,87 +305,21 @@ public:
     }
 
     int64_t Send(SocketHandle socket, const void* data, int64_t count, ENetError* error) override {
-        const int fd = Descriptor(socket);
-        if (fd < 0 || count < 0 || (data == nullptr && count > 0)) {
-            SetError(error, ENetError::InvalidArgument);
-            return -1;
-        }
-        ssize_t sent;
-        do {
-            sent = send(fd, data, ClampCount(count), MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
-        if (sent < 0) {
-            Fail(error);
-            return -1;
-        }
-        SetError(error, ENetError::None);
-        return int64_t(sent);
+        return SendBytes(socket, data, count, nullptr, error);
     }
 
     int64_t Receive(SocketHandle socket, void* buffer, int64_t count, uint32_t flags, ENetError* error) override {
-        const int fd = Descriptor(socket);
-        if (fd < 0 || count < 0 || (buffer == nullptr && count > 0)) {
-            SetError(error, ENetError::InvalidArgument);
-            return -1;
-        }
-        const int systemFlags = ((flags & RECEIVE_DONTWAIT) != 0 ? MSG_DONTWAIT : 0) |
-                                ((flags & RECEIVE_PEEK) != 0 ? MSG_PEEK : 0);
-        ssize_t received;
-        do {
-            received = recv(fd, buffer, ClampCount(count), systemFlags);
-        } while (received < 0 && errno == EINTR);
-        if (received < 0) {
-            Fail(error);
-            return -1;
-        }
-        SetError(error, ENetError::None);
-        return int64_t(received);
+        return ReceiveBytes(socket, buffer, count, nullptr, flags, error);
     }
 
     int64_t SendTo(SocketHandle socket, const void* data, int64_t count, const SNetAddress& address,
                    ENetError* error) override {
-        const int fd = Descriptor(socket);
-        if (fd < 0 || count < 0 || (data == nullptr && count > 0)) {
-            SetError(error, ENetError::InvalidArgument);
-            return -1;
-        }
-        sockaddr_storage storage;
-        const socklen_t length = ToSockaddr(address, &storage);
-        ssize_t sent;
-        do {
-            sent = sendto(fd, data, ClampCount(count), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&storage), length);
-        } while (sent < 0 && errno == EINTR);
-        if (sent < 0) {
-            Fail(error);
-            return -1;
-        }
-        SetError(error, ENetError::None);
-        return int64_t(sent);
+        return SendBytes(socket, data, count, &address, error);
     }
 
     int64_t ReceiveFrom(SocketHandle socket, void* buffer, int64_t count, SNetAddress* sender, uint32_t flags,
                         ENetError* error) override {
-        const int fd = Descriptor(socket);
-        if (fd < 0 || count < 0 || (buffer == nullptr && count > 0)) {
-            SetError(error, ENetError::InvalidArgument);
-            return -1;
-        }
-        const int systemFlags = ((flags & RECEIVE_DONTWAIT) != 0 ? MSG_DONTWAIT : 0) |
-                                ((flags & RECEIVE_PEEK) != 0 ? MSG_PEEK : 0);
-        sockaddr_storage storage;
-        ssize_t received;
-        do {
-            socklen_t length = sizeof storage;
-            received = recvfrom(fd, buffer, ClampCount(count), systemFlags, reinterpret_cast<sockaddr*>(&storage),
-                                &length);
-        } while (received < 0 && errno == EINTR);
-        if (received < 0) {
-            Fail(error);
-            return -1;
-        }
-        if (sender != nullptr) FromSockaddr(reinterpret_cast<sockaddr*>(&storage), sender);
-        SetError(error, ENetError::None);
-        return int64_t(received);
+        return ReceiveBytes(socket, buffer, count, sender, flags, error);
     }
 
     bool Shutdown(SocketHandle socket, EShutdownMode mode, ENetError* error) override {

@@ -57,50 +57,36 @@ void ScriptedNetBackend::QueueError(SocketHandle socket, ENetError error) {
 void ScriptedNetBackend::QueuePeerClose(SocketHandle socket) { Queue(socket, SStep{EStep::PeerClose, {}}); }
 
 std::string ScriptedNetBackend::GetSentBytes(SocketHandle socket) const {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const SSocket* entry = Find(socket);
-    return entry != nullptr ? entry->m_sSent : std::string();
+    return Inspect(socket, std::string(), [](const SSocket& s) { return s.m_sSent; });
 }
 
 int32_t ScriptedNetBackend::GetReceiveCalls(SocketHandle socket) const {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const SSocket* entry = Find(socket);
-    return entry != nullptr ? entry->m_nReceiveCalls : 0;
+    return Inspect(socket, 0, [](const SSocket& s) { return s.m_nReceiveCalls; });
 }
 
 int32_t ScriptedNetBackend::GetWaitCalls(SocketHandle socket) const {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const SSocket* entry = Find(socket);
-    return entry != nullptr ? entry->m_nWaitCalls : 0;
+    return Inspect(socket, 0, [](const SSocket& s) { return s.m_nWaitCalls; });
 }
 
 int32_t ScriptedNetBackend::GetCloseCalls(SocketHandle socket) const {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const SSocket* entry = Find(socket);
-    return entry != nullptr ? entry->m_nCloseCalls : 0;
+    return Inspect(socket, 0, [](const SSocket& s) { return s.m_nCloseCalls; });
 }
 
 bool ScriptedNetBackend::IsOpen(SocketHandle socket) const {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const SSocket* entry = Find(socket);
-    return entry != nullptr && entry->m_bOpen;
+    return Inspect(socket, false, [](const SSocket& s) { return s.m_bOpen; });
 }
 
 int64_t ScriptedNetBackend::GetLargestReceiveRequest(SocketHandle socket) const {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const SSocket* entry = Find(socket);
-    return entry != nullptr ? entry->m_nLargestRequest : 0;
+    return Inspect(socket, int64_t(0), [](const SSocket& s) { return s.m_nLargestRequest; });
 }
 
 int64_t ScriptedNetBackend::GetPendingBytes(SocketHandle socket) const {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const SSocket* entry = Find(socket);
-    if (entry == nullptr) return 0;
-    int64_t total = 0;
-    for (const SStep& step : entry->m_Steps) {
-        if (step.m_eKind == EStep::Data) total += int64_t(step.m_sBytes.size());
-    }
-    return total;
+    return Inspect(socket, int64_t(0), [](const SSocket& s) {
+        int64_t total = 0;
+        for (const SStep& step : s.m_Steps)
+            if (step.m_eKind == EStep::Data) total += int64_t(step.m_sBytes.size());
+        return total;
+    });
 }
 
 SocketHandle ScriptedNetBackend::CreateSocket(EAddressFamily, ESocketType, ENetError* error) {

@@ -104,6 +104,13 @@ private:
     SSocket* Find(SocketHandle socket);
     const SSocket* Find(SocketHandle socket) const;
     SSocket* FindOpen(SocketHandle socket, ENetError* error);
+    // read(socket record) under the lock, or none for a handle the double does not know.
+    template <typename T, typename F>
+    T Inspect(SocketHandle socket, T none, F read) const {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        const SSocket* entry = Find(socket);
+        return entry != nullptr ? T(read(*entry)) : none;
+    }
     bool CheckOpen(SocketHandle socket, ENetError* error);
     void Queue(SocketHandle socket, SStep step);
 

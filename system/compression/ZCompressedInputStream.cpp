@@ -5,6 +5,7 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/DebugPrintf.h"
 #include "runtime/core/module/ReferenceCounting.h"
+#include "system/io/module/StreamArguments.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -22,27 +23,13 @@ namespace {
 void SourceOfArgument(const ZVariantRef& argument, ZSharedBuffer*& buffer, IInputStream*& stream, bool& ok) {
     buffer = nullptr;
     stream = nullptr;
-    ok = false;
-    const TypeID type = UnqualifiedType(argument.GetTypeID());
-    if (type == nullptr || argument.GetData() == nullptr || !type->IsPointer()) return;
-    const TypeID pointee = UnqualifiedType(type->m_pTarget);
-    void* pointer = *static_cast<void* const*>(argument.GetData());
-    if (pointee == TypeOf<ZSharedBuffer>()) {
-        buffer = static_cast<ZSharedBuffer*>(pointer);
+    if (ArgumentPointee(argument) == TypeOf<ZSharedBuffer>() && ArgumentObject(argument, &buffer)) {
         ok = true;
-    } else if (pointee == TypeOf<IInputStream>()) {
-        stream = static_cast<IInputStream*>(pointer);
-        ok = true;
-    } else if (pointee == TypeOf<IBaseInputStream>() || pointee == TypeOf<IComponentInterface>()) {
-        ok = pointer == nullptr;
-        if (pointer == nullptr) return;
-        // Both are IComponentInterface at the same address (single inheritance).
-        auto* component = pointee == TypeOf<IBaseInputStream>()
-                              ? static_cast<IComponentInterface*>(static_cast<IBaseInputStream*>(pointer))
-                              : static_cast<IComponentInterface*>(pointer);
-        stream = static_cast<IInputStream*>(component->QueryInterface(IInputStream::StaticTypeID()));
-        ok = stream != nullptr;
+        return;
     }
+    // Only pointers name a source; a component that is not an input stream names none.
+    ok = ArgumentPointee(argument) != nullptr && InputStreamArgument(argument, &stream) &&
+         (stream != nullptr || IsNullPointerArgument(argument));
 }
 
 } // namespace

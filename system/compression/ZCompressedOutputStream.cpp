@@ -5,6 +5,7 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/DebugPrintf.h"
 #include "runtime/core/module/ReferenceCounting.h"
+#include "system/io/module/StreamArguments.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -19,23 +20,14 @@ namespace {
 // The output stream a typed argument refers to; ok is false when the argument is of a type that
 // cannot carry one.
 IOutputStream* OutputStreamOfArgument(const ZVariantRef& argument, bool& ok) {
-    ok = true;
-    const TypeID type = UnqualifiedType(argument.GetTypeID());
-    if (type == nullptr || argument.GetData() == nullptr) return nullptr;
-    if (type->IsPointer()) {
-        const TypeID pointee = UnqualifiedType(type->m_pTarget);
-        void* pointer = *static_cast<void* const*>(argument.GetData());
-        if (pointee == TypeOf<IOutputStream>())
-            return static_cast<IOutputStream*>(pointer);
-        if (pointee == TypeOf<IComponentInterface>()) {
-            if (pointer == nullptr) return nullptr;
-            auto* stream = static_cast<IOutputStream*>(
-                static_cast<IComponentInterface*>(pointer)->QueryInterface(IOutputStream::StaticTypeID()));
-            if (stream != nullptr) return stream;
-        }
+    if (argument.GetData() == nullptr || ArgumentType(argument) == nullptr) {
+        ok = true;
+        return nullptr;
     }
-    ok = false;
-    return nullptr;
+    IOutputStream* stream = nullptr;
+    ok = ArgumentPointee(argument) != nullptr && OutputStreamArgument(argument, &stream) &&
+         (stream != nullptr || IsNullPointerArgument(argument));
+    return stream;
 }
 
 } // namespace

@@ -75,21 +75,13 @@ constinit ZArrayTypeInfo s_CellsArrayType = MakeArrayTypeInfo<SCrowdCells>(s_Cel
 constinit TTemplateTypeNameBuffer<1> s_FlowChannelArrayName("TArray", TypeOf<SCrowdFlowChannel>());
 constinit ZArrayTypeInfo s_FlowChannelArrayType = MakeArrayTypeInfo<SCrowdFlowChannel>(s_FlowChannelArrayName);
 
-// Registers a description unless another one already holds the identity (the core's own template instances).
-void RegisterOnce(ZTypeInfo* type) {
-    ZTypeRegistry* registry = GetTypeRegistry(); // first: creating it registers the core's types
-    ZTypeInfo* current = GetTypeInfo(type->m_pTypeID);
-    if (current == nullptr || current == type) registry->RegisterType(type);
-}
-
 } // namespace
 
 #pragma GCC diagnostic pop
 
 void RegisterCrowdMapTypes() {
-    ZTypeInfo* const types[] = {
+    RegisterTypesOnce({
         &s_CellBytesType,   &s_GridPointType,       &s_CellsType,           &s_FlowChannelType, &s_UInt16ArrayType,
         &s_GridPointArrayType, &s_CellsArrayType,   &s_FlowChannelArrayType, &s_MapDataType,
-    };
-    for (ZTypeInfo* type : types) RegisterOnce(type);
+    });
 }

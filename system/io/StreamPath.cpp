@@ -112,13 +112,51 @@ bool MapStreamPath(const ZString& path, ZString& mapped, ZString& refusal) {
     return true;
 }
 
-bool OpenStreamFile(platform::File& file, const ZString& mappedPath, platform::FileOpenMode mode, ZString& reason) {
+bool CreateFoldersForFile(const ZString& path) {
+    const std::string_view text(path.CStr(), path.Length());
+    const size_t slash = text.rfind('/');
+    if (slash == std::string_view::npos || slash == 0) return true; // in the current folder or at the root
+    const std::string_view folder = text.substr(0, slash);
+
+    std::string prefix;
+    size_t i = 0;
+    if (folder.size() >= 2 && folder[1] == ':' && IsDriveLetter(folder[0])) {
+        prefix.push_back(folder[0]); // a bare drive is never made
+        prefix.push_back(':');
+        i = 2;
+    }
+    if (i < folder.size() && folder[i] == '/') {
+        prefix += '/';
+        ++i;
+    }
+    while (i < folder.size()) {
+        size_t end = folder.find('/', i);
+        if (end == std::string_view::npos) end = folder.size();
+        const std::string_view name = folder.substr(i, end - i);
+        i = end + 1;
+        if (name.empty()) continue;
+        if (!prefix.empty() && prefix.back() != '/' && prefix.back() != ':') prefix += '/';
+        prefix.append(name);
+        // The leading ".." of a relative path name folders above the current one: never made.
+        if (name == "." || name == "..") continue;
+        if (platform::IsFolder(prefix.c_str())) continue;
+        if (!platform::CreateFolder(prefix.c_str()) && !platform::IsFolder(prefix.c_str())) return false;
+    }
+    return true;
+}
+
+bool OpenStreamFile(platform::File& file, const ZString& path, platform::FileOpenMode mode, ZString& mapped,
+                    ZString& reason) {
+    if (!MapStreamPath(path, mapped, reason)) return false;
+    const bool creates = mode == platform::FileOpenMode::CreateAlways || mode == platform::FileOpenMode::CreateNew ||
+                         mode == platform::FileOpenMode::OpenAlways;
+    if (creates) CreateFoldersForFile(mapped); // a folder that could not be made shows as the open's failure
     errno = 0;
-    if (file.Open(mappedPath.CStr(), mode)) return true;
+    if (file.Open(mapped.CStr(), mode)) return true;
     int error = errno;
-    if (mappedPath.IsEmpty()) {
+    if (mapped.IsEmpty()) {
         error = ENOENT;
-    } else if (error == 0 && platform::IsFolder(mappedPath.CStr())) {
+    } else if (error == 0 && platform::IsFolder(mapped.CStr())) {
         error = EISDIR; // the file layer refuses folders without a system error of its own
     }
     reason = error != 0 ? ZString::FromCString(std::strerror(error)) : ZString::FromLiteral("the file could not be opened");

@@ -33,7 +33,15 @@ ZString FoldStreamPath(const ZString& path);
 // not absolute, has no drive and never climbs above its start.
 bool StaysInsideFolder(const ZString& relativePath);
 
-// Opens the file at an already mapped path. False, with the system's reason for the failure in
-// reason (the C library's text for the error: "No such file or directory" ...), when it does not
-// open.
-bool OpenStreamFile(platform::File& file, const ZString& mappedPath, platform::FileOpenMode mode, ZString& reason);
+// Creates every missing folder of the folder that holds the file at path (already mapped and
+// folded), from the top down; a bare drive such as "C:" is skipped. False when a folder could not
+// be made.
+bool CreateFoldersForFile(const ZString& path);
+
+// Maps path as described above and opens the file there (mapped receives the mapped path, or the
+// trimmed one when it was refused). For a mode that may create the file, the missing folders of
+// its own folder are made first: only that folder and the folders above it. False, with the
+// refusal or the system's reason for the failure in reason (the C library's text for the error:
+// "No such file or directory" ...), when the file does not open.
+bool OpenStreamFile(platform::File& file, const ZString& path, platform::FileOpenMode mode, ZString& mapped,
+                    ZString& reason);

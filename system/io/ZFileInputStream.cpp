@@ -34,7 +34,7 @@ ZFileInputStream::ZFileInputStream(const ZString& path)
     : m_nRefCount(1), m_nSize(-1), m_nPosition(0), m_pBuffer(nullptr), m_nBufferStart(0), m_nBufferLength(0) {
     ZString mapped;
     ZString reason;
-    if (MapStreamPath(path, mapped, reason) && OpenStreamFile(m_File, mapped, platform::FileOpenMode::Read, reason)) {
+    if (OpenStreamFile(m_File, path, platform::FileOpenMode::Read, mapped, reason)) {
         // Without the buffer the stream still works, one system call per read.
         m_pBuffer = static_cast<uint8_t*>(MemAlloc(kBufferSize));
         return;
@@ -47,8 +47,8 @@ ZFileInputStream::~ZFileInputStream() { Close(); }
 ZFileInputStream* ZFileInputStream::Create(const ZString& path) { return NewStreamObject<ZFileInputStream>(path); }
 
 ZVariantRef ZFileInputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
-int32_t ZFileInputStream::AddRef() { return AddRefCounted(m_nRefCount); }
-int32_t ZFileInputStream::Release() { return ReleaseCounted(this, m_nRefCount); }
+int32_t ZFileInputStream::AddRef() { return CountedAddRef(m_nRefCount); }
+int32_t ZFileInputStream::Release() { return CountedRelease(this, m_nRefCount); }
 void* ZFileInputStream::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aInterfaces, type); }
 
 bool ZFileInputStream::IsOpen() { return m_File.IsOpen(); }

@@ -2,10 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
-#include <string_view>
 
-#include "platform/os/FileSystem.h"
 #include "system/io/StreamObjects.h"
 #include "system/io/StreamPath.h"
 
@@ -26,50 +23,11 @@ const SInterfaceTableEntry s_aInterfaces[] = {
 
 } // namespace
 
-bool CreateFoldersForFile(const ZString& path) {
-    const std::string_view text(path.CStr(), path.Length());
-    const size_t slash = text.rfind('/');
-    if (slash == std::string_view::npos || slash == 0) return true; // in the current folder or at the root
-    const std::string_view folder = text.substr(0, slash);
-
-    std::string prefix;
-    size_t i = 0;
-    if (folder.size() >= 2 && folder[1] == ':' &&
-        ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'))) {
-        prefix.push_back(folder[0]); // a bare drive is never made
-        prefix.push_back(':');
-        i = 2;
-    }
-    if (i < folder.size() && folder[i] == '/') {
-        prefix += '/';
-        ++i;
-    }
-    while (i < folder.size()) {
-        size_t end = folder.find('/', i);
-        if (end == std::string_view::npos) end = folder.size();
-        const std::string_view name = folder.substr(i, end - i);
-        i = end + 1;
-        if (name.empty()) continue;
-        if (!prefix.empty() && prefix.back() != '/' && prefix.back() != ':') prefix += '/';
-        prefix.append(name);
-        // The leading ".." of a relative path name folders above the current one: never made.
-        if (name == "." || name == "..") continue;
-        if (platform::IsFolder(prefix.c_str())) continue;
-        if (!platform::CreateFolder(prefix.c_str()) && !platform::IsFolder(prefix.c_str())) return false;
-    }
-    return true;
-}
-
 ZFileOutputStream::ZFileOutputStream(const ZString& path)
     : m_nRefCount(1), m_pBuffer(nullptr), m_nBuffered(0), m_bWriteFailed(false) {
     ZString mapped;
     ZString reason;
-    if (!MapStreamPath(path, mapped, reason)) {
-        m_sErrorText = reason;
-        return;
-    }
-    CreateFoldersForFile(mapped); // a folder that could not be made shows as the open's failure
-    if (!OpenStreamFile(m_File, mapped, platform::FileOpenMode::CreateAlways, reason)) {
+    if (!OpenStreamFile(m_File, path, platform::FileOpenMode::CreateAlways, mapped, reason)) {
         m_sErrorText = reason;
         return;
     }
@@ -85,8 +43,8 @@ ZFileOutputStream::~ZFileOutputStream() {
 ZFileOutputStream* ZFileOutputStream::Create(const ZString& path) { return NewStreamObject<ZFileOutputStream>(path); }
 
 ZVariantRef ZFileOutputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
-int32_t ZFileOutputStream::AddRef() { return AddRefCounted(m_nRefCount); }
-int32_t ZFileOutputStream::Release() { return ReleaseCounted(this, m_nRefCount); }
+int32_t ZFileOutputStream::AddRef() { return CountedAddRef(m_nRefCount); }
+int32_t ZFileOutputStream::Release() { return CountedRelease(this, m_nRefCount); }
 void* ZFileOutputStream::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aInterfaces, type); }
 
 bool ZFileOutputStream::IsOpen() { return m_File.IsOpen(); }

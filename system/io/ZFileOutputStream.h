@@ -67,8 +67,3 @@ private:
 
     friend struct ZFileOutputStreamLayout;
 };
-
-// Creates every missing folder of the folder that holds the file at path (already mapped and
-// folded, StreamPath.h), from the top down; a bare drive such as "C:" is skipped. False when a
-// folder could not be made.
-bool CreateFoldersForFile(const ZString& path);

@@ -1,8 +1,8 @@
 #include "system/io/ZHashingOutputStream.h"
 
-#include <array>
 #include <cstddef>
 
+#include "runtime/core/config/Crc32.h"
 #include "system/io/StreamObjects.h"
 
 struct ZHashingOutputStreamLayout {
@@ -22,24 +22,11 @@ const SInterfaceTableEntry s_aInterfaces[] = {
     {nullptr, 0},
 };
 
-// The byte table of the reflected CRC-32 polynomial 0xEDB88320.
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-static_assert(kCrcTable[1] == 0x77073096u && kCrcTable[255] == 0x2D02EF8Du);
-
 } // namespace
 
 uint32_t ZHashingOutputStream::UpdateHash(uint32_t h, const void* bytes, uint64_t count) {
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    for (uint64_t i = 0; i < count; ++i) h = (h >> 8) ^ kCrcTable[(h ^ p[i]) & 0xFF];
+    for (uint64_t i = 0; i < count; ++i) h = (h >> 8) ^ crc32_detail::kCrc32Table[(h ^ p[i]) & 0xFF];
     return h;
 }
 
@@ -57,8 +44,8 @@ ZHashingOutputStream* ZHashingOutputStream::Create(IOutputStream* target) {
 }
 
 ZVariantRef ZHashingOutputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
-int32_t ZHashingOutputStream::AddRef() { return AddRefCounted(m_nRefCount); }
-int32_t ZHashingOutputStream::Release() { return ReleaseCounted(this, m_nRefCount); }
+int32_t ZHashingOutputStream::AddRef() { return CountedAddRef(m_nRefCount); }
+int32_t ZHashingOutputStream::Release() { return CountedRelease(this, m_nRefCount); }
 void* ZHashingOutputStream::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aInterfaces, type); }
 
 bool ZHashingOutputStream::IsOpen() { return m_pTarget != nullptr && m_pTarget->IsOpen(); }

@@ -36,8 +36,8 @@ ZMemoryInputStream* ZMemoryInputStream::Create(const void* start, const void* en
 }
 
 ZVariantRef ZMemoryInputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
-int32_t ZMemoryInputStream::AddRef() { return AddRefCounted(m_nRefCount); }
-int32_t ZMemoryInputStream::Release() { return ReleaseCounted(this, m_nRefCount); }
+int32_t ZMemoryInputStream::AddRef() { return CountedAddRef(m_nRefCount); }
+int32_t ZMemoryInputStream::Release() { return CountedRelease(this, m_nRefCount); }
 void* ZMemoryInputStream::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aInterfaces, type); }
 
 bool ZMemoryInputStream::IsOpen() { return true; }

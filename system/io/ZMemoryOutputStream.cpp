@@ -33,8 +33,8 @@ ZMemoryOutputStream* ZMemoryOutputStream::Create(TArray<uint8_t>* target, float 
 }
 
 ZVariantRef ZMemoryOutputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
-int32_t ZMemoryOutputStream::AddRef() { return AddRefCounted(m_nRefCount); }
-int32_t ZMemoryOutputStream::Release() { return ReleaseCounted(this, m_nRefCount); }
+int32_t ZMemoryOutputStream::AddRef() { return CountedAddRef(m_nRefCount); }
+int32_t ZMemoryOutputStream::Release() { return CountedRelease(this, m_nRefCount); }
 void* ZMemoryOutputStream::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aInterfaces, type); }
 
 bool ZMemoryOutputStream::IsOpen() { return m_pArray != nullptr; }

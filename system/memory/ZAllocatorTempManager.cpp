@@ -115,14 +115,12 @@ void ZTempPagePool::ReleaseChain(uint64_t fenceValue, int32_t chainHead, TempAll
     if (chainHead == kNone) return;
     platform::ScopedLock<platform::RecursiveMutex> guard(m_lock);
     int32_t pages = 0;
-    int32_t last = kNone;
     for (int32_t p = chainHead; p != kNone; p = m_aRecords[p].m_nNextInChain) {
         if (p < 0 || p >= m_nRecordCount || pages > m_nRecordCount) {
             platform::DebugOutputF("Temporary page pool %u: a released chain is damaged; not released\n", m_nIndex);
             return;
         }
         ++pages;
-        last = p;
     }
     if (m_nReleaseCount == kMaxReleases) ProcessReleases();
     if (m_nReleaseCount == kMaxReleases) {
@@ -135,7 +133,6 @@ void ZTempPagePool::ReleaseChain(uint64_t fenceValue, int32_t chainHead, TempAll
     } else {
         m_aReleases[m_nReleaseCount++] = {kFenceKind, fenceValue, chainHead, holder};
     }
-    (void)last;
     m_nHandedOut -= pages;
 }
 

@@ -1,7 +1,5 @@
 #include "system/memory/ZChunkHeap.h"
 
-#include <pthread.h>
-
 #include <cstring>
 #include <new>
 
@@ -125,8 +123,6 @@ struct SRegistry {
     std::atomic<uint32_t> m_nLock{0};
     ZChunkHeap* m_pHeaps = nullptr;
     SThreadCacheState* m_pThreads = nullptr;
-    bool m_bKeyCreated = false;
-    pthread_key_t m_key{};
 };
 constinit SRegistry g_registry{};
 constinit std::atomic<uint64_t> g_nextSerial{1};
@@ -590,11 +586,7 @@ SThreadCacheSlot* ZChunkHeap::FindSlotSlow() {
     if (t.m_bExited) return nullptr;
     SRegistryLock guard;
     if (!t.m_bRegistered) {
-        if (!g_registry.m_bKeyCreated) {
-            if (pthread_key_create(&g_registry.m_key, &OnChunkHeapThreadExit) != 0) return nullptr;
-            g_registry.m_bKeyCreated = true;
-        }
-        if (pthread_setspecific(g_registry.m_key, &t) != 0) return nullptr;
+        if (!platform::CallAtThreadExit(&OnChunkHeapThreadExit, &t)) return nullptr;
         t.m_pPrevious = nullptr;
         t.m_pNext = g_registry.m_pThreads;
         if (g_registry.m_pThreads != nullptr) g_registry.m_pThreads->m_pPrevious = &t;

@@ -1,7 +1,7 @@
 #include "system/net/ZSocket.h"
 
 #include "platform/os/Clock.h"
-#include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/module/ReferenceCounting.h"
 
 namespace {
 
@@ -21,13 +21,9 @@ ZSocket::~ZSocket() { Close(); }
 
 ZVariantRef ZSocket::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
 
-int32_t ZSocket::AddRef() { return m_nRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+int32_t ZSocket::AddRef() { return CountedAddRef(m_nRefCount); }
 
-int32_t ZSocket::Release() {
-    const int32_t remaining = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (remaining == 0) DeleteObject(this);
-    return remaining;
-}
+int32_t ZSocket::Release() { return CountedRelease(this, m_nRefCount); }
 
 void* ZSocket::QueryInterface(TypeID type) {
     if (type == IComponentInterface::StaticTypeID()) return static_cast<IComponentInterface*>(this);

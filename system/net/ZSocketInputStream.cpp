@@ -1,6 +1,6 @@
 #include "system/net/ZSocketInputStream.h"
 
-#include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/module/ReferenceCounting.h"
 
 namespace {
 
@@ -32,13 +32,9 @@ ZSocketInputStream::~ZSocketInputStream() {
 
 ZVariantRef ZSocketInputStream::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
 
-int32_t ZSocketInputStream::AddRef() { return m_nRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+int32_t ZSocketInputStream::AddRef() { return CountedAddRef(m_nRefCount); }
 
-int32_t ZSocketInputStream::Release() {
-    const int32_t remaining = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (remaining == 0) DeleteObject(this);
-    return remaining;
-}
+int32_t ZSocketInputStream::Release() { return CountedRelease(this, m_nRefCount); }
 
 void* ZSocketInputStream::QueryInterface(TypeID type) {
     if (type == IComponentInterface::StaticTypeID()) return static_cast<IComponentInterface*>(this);
@@ -80,6 +76,6 @@ int64_t ZSocketInputStream::Read(void* destination, int64_t count) {
 }
 
 int32_t ZSocketInputStream::ReadByte() {
-    int8_t value = 0;
+    uint8_t value = 0;
     return Read(&value, 1) == 1 ? int32_t(value) : -1;
 }

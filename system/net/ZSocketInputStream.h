@@ -45,6 +45,7 @@ public:
 
     // IInputStream. Read answers -1 for a negative count or a missing buffer.
     int64_t Read(void* destination, int64_t count) override;
+    // The next byte (0..255), or -1 when none arrived (the peer closed, an error, the time-out).
     int32_t ReadByte() override;
 
     ZSocket* GetSocket() const { return m_pSocket; }

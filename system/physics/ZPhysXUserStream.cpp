@@ -139,54 +139,29 @@ bool ZPhysXUserStream::ReadExact(void* destination, uint32_t count) {
     return true;
 }
 
-bool ZPhysXUserStream::WriteValue(const void* source, uint32_t count) { return write(source, count) == count; }
-
-uint8_t ZPhysXUserStream::ReadUInt8() {
-    uint8_t value = 0;
-    return ReadExact(&value, sizeof(value)) ? value : 0;
+template <typename T>
+T ZPhysXUserStream::ReadTyped() {
+    T value{};
+    return ReadExact(&value, sizeof(T)) ? value : T{};
 }
 
-uint16_t ZPhysXUserStream::ReadUInt16() {
-    uint16_t value = 0;
-    return ReadExact(&value, sizeof(value)) ? value : 0;
+template <typename T>
+bool ZPhysXUserStream::WriteTyped(T value) {
+    if (sizeof(T) > 1 && m_pByteSwap != nullptr && *m_pByteSwap) value = ByteReversed(value);
+    return write(&value, sizeof(T)) == sizeof(T);
 }
 
-uint32_t ZPhysXUserStream::ReadUInt32() {
-    uint32_t value = 0;
-    return ReadExact(&value, sizeof(value)) ? value : 0;
-}
+uint8_t ZPhysXUserStream::ReadUInt8() { return ReadTyped<uint8_t>(); }
+uint16_t ZPhysXUserStream::ReadUInt16() { return ReadTyped<uint16_t>(); }
+uint32_t ZPhysXUserStream::ReadUInt32() { return ReadTyped<uint32_t>(); }
+float ZPhysXUserStream::ReadFloat() { return ReadTyped<float>(); }
+double ZPhysXUserStream::ReadDouble() { return ReadTyped<double>(); }
 
-float ZPhysXUserStream::ReadFloat() {
-    float value = 0.0f;
-    return ReadExact(&value, sizeof(value)) ? value : 0.0f;
-}
-
-double ZPhysXUserStream::ReadDouble() {
-    double value = 0.0;
-    return ReadExact(&value, sizeof(value)) ? value : 0.0;
-}
-
-bool ZPhysXUserStream::WriteUInt8(uint8_t value) { return WriteValue(&value, sizeof(value)); }
-
-bool ZPhysXUserStream::WriteUInt16(uint16_t value) {
-    if (m_pByteSwap != nullptr && *m_pByteSwap) value = ByteReversed(value);
-    return WriteValue(&value, sizeof(value));
-}
-
-bool ZPhysXUserStream::WriteUInt32(uint32_t value) {
-    if (m_pByteSwap != nullptr && *m_pByteSwap) value = ByteReversed(value);
-    return WriteValue(&value, sizeof(value));
-}
-
-bool ZPhysXUserStream::WriteFloat(float value) {
-    if (m_pByteSwap != nullptr && *m_pByteSwap) value = ByteReversed(value);
-    return WriteValue(&value, sizeof(value));
-}
-
-bool ZPhysXUserStream::WriteDouble(double value) {
-    if (m_pByteSwap != nullptr && *m_pByteSwap) value = ByteReversed(value);
-    return WriteValue(&value, sizeof(value));
-}
+bool ZPhysXUserStream::WriteUInt8(uint8_t value) { return WriteTyped(value); }
+bool ZPhysXUserStream::WriteUInt16(uint16_t value) { return WriteTyped(value); }
+bool ZPhysXUserStream::WriteUInt32(uint32_t value) { return WriteTyped(value); }
+bool ZPhysXUserStream::WriteFloat(float value) { return WriteTyped(value); }
+bool ZPhysXUserStream::WriteDouble(double value) { return WriteTyped(value); }
 
 bool ReadShapeTransform(SShapeTransform& shape, ZPhysXUserStream& stream) {
     constexpr uint32_t kTailSize = 4 + 4 + 7 * 4;

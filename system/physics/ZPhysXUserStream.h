@@ -90,7 +90,12 @@ private:
     // both cursors, and the old buffer is freed when the stream owned it. False when the bytes
     // cannot be held.
     bool EnsureCapacity(uint32_t count);
-    bool WriteValue(const void* source, uint32_t count);
+    // The value at the read cursor (0 when fewer bytes are left), and the value appended,
+    // byte-reversed when the flag asks for it.
+    template <typename T>
+    T ReadTyped();
+    template <typename T>
+    bool WriteTyped(T value);
     void Fail(const char* what);
 
     bool m_bOwnsBuffer;

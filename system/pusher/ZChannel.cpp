@@ -1,17 +1,15 @@
 #include "system/pusher/ZChannel.h"
 
 #include "runtime/core/containers/TArray.h"
-#include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/module/ReferenceCounting.h"
 
 ZChannel::ZChannel(const ZString& name) : m_sName(name) {}
 
 ZChannel::~ZChannel() = default;
 
-void ZChannel::AddRef() { m_nRefCount.fetch_add(1, std::memory_order_relaxed); }
+void ZChannel::AddRef() { CountedAddRef(m_nRefCount); }
 
-void ZChannel::Release() {
-    if (m_nRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteObject(this);
-}
+void ZChannel::Release() { CountedRelease(this, m_nRefCount); }
 
 int32_t ZChannel::GetRefCount() const { return m_nRefCount.load(std::memory_order_acquire); }
 

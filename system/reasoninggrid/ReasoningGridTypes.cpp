@@ -50,17 +50,10 @@ constexpr STypeOperations kGridOperations = {&GridConstruct, &GridCopyConstruct,
                                              nullptr,        nullptr,            nullptr,       nullptr,     nullptr};
 constinit ZClassTypeInfo s_GridType = MakeClassTypeInfo<SReasoningGrid>(s_GridName, s_aGridMembers, &kGridOperations);
 
-void RegisterOnce(ZTypeInfo* type) {
-    ZTypeRegistry* registry = GetTypeRegistry(); // first: creating it registers the core's types
-    ZTypeInfo* current = GetTypeInfo(type->m_pTypeID);
-    if (current == nullptr || current == type) registry->RegisterType(type);
-}
-
 } // namespace
 
 #pragma GCC diagnostic pop
 
 void RegisterReasoningGridTypes() {
-    ZTypeInfo* const types[] = {&s_PropertiesType, &s_WaypointType, &s_WaypointArrayType, &s_GridType};
-    for (ZTypeInfo* type : types) RegisterOnce(type);
+    RegisterTypesOnce({&s_PropertiesType, &s_WaypointType, &s_WaypointArrayType, &s_GridType});
 }

@@ -1,12 +1,9 @@
 #pragma once
 // How the BIN1 writer and reader see a type: the kind of value it is, tried in this order.
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 
 #include "runtime/core/reflection/TypeID.h"
 #include "runtime/core/reflection/ZTypeInfo.h"
-#include "runtime/core/string/ZString.h"
 #include "system/serializer/Bin1Format.h"
 
 namespace bin1 {
@@ -21,9 +18,6 @@ enum class EValueKind : uint8_t {
     DynamicArray, // TArray
     Other,        // nothing is written; the bytes stay zero
 };
-
-// The description of a type id, const forms taken as their target; null when not registered.
-inline const ZTypeInfo* InfoOf(TypeID type) { return GetTypeInfo(UnqualifiedType(type)); }
 
 inline bool IsScalarCode(uint16_t code) {
     return (code >= BASICTYPE_INT8 && code <= BASICTYPE_FLOAT64) || code == BASICTYPE_BOOL;
@@ -50,19 +44,5 @@ inline uint32_t AlignmentOf(const ZTypeInfo* type) {
 }
 
 inline uint64_t RoundUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
-
-// printf-style text as an interned string.
-inline ZString FormatText(const char* format, va_list args) {
-    char buffer[512];
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    return ZString::FromCString(buffer);
-}
-__attribute__((format(printf, 1, 2))) inline ZString FormatText(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    ZString text = FormatText(format, args);
-    va_end(args);
-    return text;
-}
 
 } // namespace bin1

@@ -6,9 +6,10 @@
 #include "runtime/core/reflection/ZTypeInfo.h"
 #include "system/serializer/Bin1Format.h"
 #include "system/serializer/Bin1Types.h"
+#include "system/serializer/SerializerSupport.h"
 
 using bin1::EValueKind;
-using bin1::InfoOf;
+using serializer::InfoOf;
 
 namespace {
 
@@ -56,7 +57,7 @@ ZBin1ValueChecker::ZBin1ValueChecker(uint8_t* data, uint64_t size, const TArray<
 bool ZBin1ValueChecker::Fail(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    m_sError = bin1::FormatText(format, args);
+    m_sError = serializer::FormatText(format, args);
     va_end(args);
     return false;
 }
@@ -238,9 +239,20 @@ bool ZBin1ValueChecker::Visit(uint8_t* v, const ZTypeInfo* type) {
             return Fail("BIN1 image: the %s at offset %llu does not hold whole, aligned elements inside the data block",
                         NameOf(type), (unsigned long long)OffsetOf(v));
         bin1::StoreU64(v + 16, reinterpret_cast<uint64_t>(end) | bin1::kNotOwnedBit);
-        if (begin == end || !FirstVisit(begin, element)) return true;
-        if (IsPlain(element)) return Claim(begin, uint64_t(end - begin), element);
-        for (uint8_t* at = begin; at < end; at += elementSize) m_aWork.PushBack(SWorkItem{at, element});
+        if (begin == end) return true;
+        // Arrays may share storage: elements already walked for one of them are not walked
+        // again, but those past the longest share so far are.
+        uint8_t* from = begin;
+        const TPair<uint64_t, uint64_t> key{reinterpret_cast<uint64_t>(begin), reinterpret_cast<uint64_t>(element)};
+        if (uint64_t* walkedEnd = m_ArrayExtents.FindValue(key)) {
+            if (reinterpret_cast<uint64_t>(end) <= *walkedEnd) return true;
+            from = reinterpret_cast<uint8_t*>(*walkedEnd);
+            *walkedEnd = reinterpret_cast<uint64_t>(end);
+        } else {
+            m_ArrayExtents.Insert(key, reinterpret_cast<uint64_t>(end));
+        }
+        if (IsPlain(element)) return Claim(from, uint64_t(end - from), element);
+        for (uint8_t* at = from; at < end; at += elementSize) m_aWork.PushBack(SWorkItem{at, element});
         return true;
     }
     case EValueKind::Other:

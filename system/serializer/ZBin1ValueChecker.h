@@ -3,8 +3,9 @@
 // marks its arrays and strings as not owned. Used by the binary deserializer's checked reads.
 //
 // The walk follows the value by its type description, without recursion (a work list), and
-// visits each value reached through a variant or an array once per (address, type), so cycles
-// and shared values end. It checks:
+// visits each value reached through a variant once per (address, type) and each element of
+// array storage once per element type (arrays sharing storage, however long each, walk each
+// element once), so cycles and shared values end. It checks:
 //   - variants: the type is one the image's type-id segments named; a value of a registered
 //     type is present, inside the block, aligned and with room for the type (a void variant may
 //     keep a pointer into the block, as an unknown type name leaves it);
@@ -64,6 +65,8 @@ private:
     TArray<uint64_t> m_aClaimed; // one bit per byte of the block
     TArray<TPair<const uint8_t*, uint64_t>> m_aCharacterRuns;
     THashMap<TPair<uint64_t, uint64_t>, uint8_t> m_Visited;
+    // Array storage walked so far: (first element, element type) -> end of the elements walked.
+    THashMap<TPair<uint64_t, uint64_t>, uint64_t> m_ArrayExtents;
     THashMap<uint64_t, uint8_t> m_PlainTypes; // type address -> 1 plain, 2 not plain, 3 being decided
     const ZTypeInfo* m_pLastPlainQuery = nullptr;
     bool m_bLastPlainAnswer = false;

@@ -4,10 +4,11 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/module/ReferenceCounting.h"
 #include "runtime/core/reflection/ZTypeInfo.h"
 #include "system/io/ZMemoryInputStream.h"
 #include "system/serializer/Bin1Types.h"
+#include "system/serializer/SerializerSupport.h"
 #include "system/serializer/ZBin1ValueChecker.h"
 #include "system/serializer/ZTypeIDCustomDeserializer.h"
 
@@ -30,16 +31,9 @@ ZBinaryDeserializer::~ZBinaryDeserializer() = default;
 
 ZVariantRef ZBinaryDeserializer::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
 
-int32_t ZBinaryDeserializer::AddRef() { return m_nRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+int32_t ZBinaryDeserializer::AddRef() { return CountedAddRef(m_nRefCount); }
 
-int32_t ZBinaryDeserializer::Release() {
-    const int32_t before = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel);
-    if (before == 1) {
-        DeleteObject(this);
-        return 0;
-    }
-    return before - 1;
-}
+int32_t ZBinaryDeserializer::Release() { return CountedRelease(this, m_nRefCount); }
 
 void* ZBinaryDeserializer::QueryInterface(TypeID type) {
     return QueryInterfaceTable(this, kDeserializerInterfaces, type);
@@ -48,7 +42,7 @@ void* ZBinaryDeserializer::QueryInterface(TypeID type) {
 bool ZBinaryDeserializer::Fail(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    m_sError = bin1::FormatText(format, args);
+    m_sError = serializer::FormatText(format, args);
     va_end(args);
     return false;
 }
@@ -177,7 +171,7 @@ bool ZBinaryDeserializer::CheckRoot(uint8_t* data, uint32_t dataSize, TypeID roo
     std::sort(m_aImageTypes.begin(), m_aImageTypes.end(),
               [](TypeID a, TypeID b) { return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b); });
     ZBin1ValueChecker checker(data, dataSize, m_aImageTypes);
-    if (!checker.Check(bin1::InfoOf(rootType))) return Fail("%s", checker.GetErrorText().CStr());
+    if (!checker.Check(serializer::InfoOf(rootType))) return Fail("%s", checker.GetErrorText().CStr());
     return true;
 }
 

@@ -9,48 +9,15 @@
 #include "runtime/core/reflection/ZVariant.h"
 #include "system/serializer/Bin1Format.h"
 #include "system/serializer/Bin1Types.h"
+#include "system/serializer/SerializerSupport.h"
 
 using bin1::EValueKind;
-using bin1::InfoOf;
+using serializer::InfoOf;
 
 namespace {
 
-const SInterfaceTableEntry kSerializerInterfaces[] = {
-    {ZBinarySerializer::StaticTypeID(), 0},
-    {ISerializer::StaticTypeID(), 0},
-    {nullptr, 0},
-};
-
 // The largest data block an image can describe (32-bit size and offsets).
 constexpr uint64_t kMaxDataSize = 0xFFFFFFFFull;
-
-// The output stream a typed argument refers to, or null.
-IOutputStream* OutputStreamOfArgument(const ZVariantRef& argument) {
-    const TypeID type = UnqualifiedType(argument.GetTypeID());
-    if (type == nullptr || argument.GetData() == nullptr || !type->IsPointer()) return nullptr;
-    const TypeID pointee = UnqualifiedType(type->m_pTarget);
-    void* pointer = *static_cast<void* const*>(argument.GetData());
-    if (pointer == nullptr) return nullptr;
-    if (pointee == TypeOf<IOutputStream>()) return static_cast<IOutputStream*>(pointer);
-    if (pointee == TypeOf<IComponentInterface>()) {
-        return static_cast<IOutputStream*>(
-            static_cast<IComponentInterface*>(pointer)->QueryInterface(IOutputStream::StaticTypeID()));
-    }
-    return nullptr;
-}
-
-// An integer argument of any width, else the fallback.
-uint32_t IntegerOfArgument(const ZVariantRef& argument, uint32_t fallback) {
-    const TypeID type = UnqualifiedType(argument.GetTypeID());
-    const void* data = argument.GetData();
-    if (data == nullptr) return fallback;
-    if (type == TypeOf<int32_t>()) return uint32_t(*static_cast<const int32_t*>(data));
-    if (type == TypeOf<uint32_t>()) return *static_cast<const uint32_t*>(data);
-    if (type == TypeOf<int64_t>()) return uint32_t(*static_cast<const int64_t*>(data));
-    if (type == TypeOf<uint64_t>()) return uint32_t(*static_cast<const uint64_t*>(data));
-    if (type == TypeOf<bool>()) return *static_cast<const bool*>(data) ? 1u : 0u;
-    return fallback;
-}
 
 void ReverseBytes(uint8_t* bytes, uint64_t length) { std::reverse(bytes, bytes + length); }
 
@@ -60,16 +27,15 @@ uint32_t ByteSwap32(uint32_t v) { return __builtin_bswap32(v); }
 
 ZBinarySerializer::ZBinarySerializer(const SComponentArguments& arguments) : ZBinarySerializer(nullptr, 1) {
     if (arguments.m_nCount > 0 && arguments.m_pValues != nullptr) {
-        IOutputStream* stream = OutputStreamOfArgument(arguments.m_pValues[0]);
+        IOutputStream* stream = serializer::InterfaceOfArgument<IOutputStream>(arguments, 0);
         if (stream == nullptr) DebugPrintf("BinarySerializer: the first argument is not an output stream\n");
         SetTarget(stream);
-        if (arguments.m_nCount > 1) m_nTargetByteOrder = IntegerOfArgument(arguments.m_pValues[1], 1) != 0 ? 1 : 0;
+        m_nTargetByteOrder = serializer::IntegerOfArgument(arguments, 1, 1) != 0 ? 1 : 0;
     }
 }
 
 ZBinarySerializer::ZBinarySerializer(IOutputStream* stream, uint32_t byteOrder)
-    : m_nRefCount(1),
-      m_pStream(nullptr),
+    : m_pStream(nullptr),
       m_nCursor(0),
       m_nLargestAlignment(0),
       m_nHostByteOrder(1),
@@ -81,21 +47,6 @@ ZBinarySerializer::ZBinarySerializer(IOutputStream* stream, uint32_t byteOrder)
 ZBinarySerializer::~ZBinarySerializer() {
     if (m_pStream != nullptr) m_pStream->Release();
 }
-
-ZVariantRef ZBinarySerializer::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
-
-int32_t ZBinarySerializer::AddRef() { return m_nRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-int32_t ZBinarySerializer::Release() {
-    const int32_t before = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel);
-    if (before == 1) {
-        DeleteObject(this);
-        return 0;
-    }
-    return before - 1;
-}
-
-void* ZBinarySerializer::QueryInterface(TypeID type) { return QueryInterfaceTable(this, kSerializerInterfaces, type); }
 
 bool ZBinarySerializer::SetTarget(IComponentInterface* target) {
     IOutputStream* stream = nullptr;
@@ -267,17 +218,6 @@ void ZBinarySerializer::LayOutValue(const uint8_t* v, const ZTypeInfo* type, uin
         const uint64_t size = element->m_nSize;
         if (info->m_pContainerOperations == nullptr || info->m_pContainerOperations->m_pCount == nullptr) break;
         const uint32_t n = info->m_pContainerOperations->m_pCount(v);
-        const uint64_t start = Allocate(n, element, 4);
-        const uint64_t end = start + n * size;
-        const uint64_t capacity = end | bin1::kNotOwnedBit;
-        WriteBytes(start - 4, &n, 4);
-        WriteBytes(offset, &start, 8);
-        WriteBytes(offset + 8, &end, 8);
-        WriteBytes(offset + 16, &capacity, 8);
-        m_aPointerFixups.PushBack(uint32_t(offset));
-        m_aPointerFixups.PushBack(uint32_t(offset + 8));
-        m_aPointerFixups.PushBack(uint32_t(offset + 16));
-        if (size == 0) break;
         // The elements: inside the array object in inline mode (bit 62 of the capacity word),
         // else at the begin pointer.
         uint64_t capacityWord;
@@ -288,6 +228,33 @@ void ZBinarySerializer::LayOutValue(const uint8_t* v, const ZTypeInfo* type, uin
         } else {
             std::memcpy(&first, v, sizeof first);
         }
+        // Storage reached again (arrays sharing it, or storage that leads back to an array
+        // being laid out) keeps its first placement; laying it out again could never end.
+        uint64_t start;
+        bool placed = false;
+        if (n != 0 && size != 0) {
+            const TPair<uint64_t, uint64_t> key{reinterpret_cast<uint64_t>(first), reinterpret_cast<uint64_t>(element)};
+            const SArrayStorage* known = m_ArrayStorage.FindValue(key);
+            if (known != nullptr && known->m_nCount == n) {
+                start = known->m_nStart;
+                placed = true;
+            } else {
+                start = Allocate(n, element, 4);
+                if (known == nullptr) m_ArrayStorage.Insert(key, SArrayStorage{start, n});
+            }
+        } else {
+            start = Allocate(n, element, 4);
+        }
+        const uint64_t end = start + n * size;
+        const uint64_t capacity = end | bin1::kNotOwnedBit;
+        if (!placed) WriteBytes(start - 4, &n, 4);
+        WriteBytes(offset, &start, 8);
+        WriteBytes(offset + 8, &end, 8);
+        WriteBytes(offset + 16, &capacity, 8);
+        m_aPointerFixups.PushBack(uint32_t(offset));
+        m_aPointerFixups.PushBack(uint32_t(offset + 8));
+        m_aPointerFixups.PushBack(uint32_t(offset + 16));
+        if (placed || size == 0) break;
         for (uint32_t i = 0; i < n && !m_bTooLarge; ++i) layOutPart(first + i * size, element, start + i * size);
         break;
     }
@@ -306,7 +273,7 @@ bool ZBinarySerializer::Write(const void* bytes, uint64_t size) {
     if (size == 0) return true;
     const int64_t written = m_pStream->Write(bytes, int64_t(size));
     if (written != int64_t(size)) {
-        m_sError = bin1::FormatText("BIN1 writer: the output stream took %lld of %llu bytes", (long long)written,
+        m_sError = serializer::FormatText("BIN1 writer: the output stream took %lld of %llu bytes", (long long)written,
                                     (unsigned long long)size);
         return false;
     }
@@ -386,6 +353,7 @@ void ZBinarySerializer::Reset() {
     m_aEntries.Reset();
     m_Placements.Clear();
     m_StringPool.Clear();
+    m_ArrayStorage.Clear();
     m_aTypeNames.Clear();
     m_aPointerFixups.Reset();
     m_aTypeIDFixups.Reset();

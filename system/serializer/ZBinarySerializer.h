@@ -12,14 +12,16 @@
 // Equal strings share one character run, and each type name is written once. The root and each
 // value a variant points at are placed once per (address, type) pair: a value reached again
 // through a variant refers to its first placement, and a variant that points back at an
-// enclosing value refers to that value's placement instead of recursing forever. The parts of a
-// value (bases, members, elements) are laid out inside it or in its storage.
+// enclosing value refers to that value's placement instead of recursing forever. Array storage
+// is likewise placed once per (first element, element type, count): arrays that share storage
+// share it in the image, and storage that leads back to an array being laid out is referred to,
+// not laid out again. The parts of a value (bases, members, elements) are laid out inside it or
+// in its storage.
 //
 // Construction arguments (typed list): 1. the IOutputStream (or a component that offers one);
 // 2. the target byte order as an integer: 1 little-endian (the default), 0 big-endian. A
 // big-endian image has byte 4 of its header set and every scalar of the data block and every
 // number of its segments byte-reversed; characters are written as they are.
-#include <atomic>
 #include <cstdint>
 
 #include "runtime/core/containers/TArray.h"
@@ -28,11 +30,11 @@
 #include "runtime/core/module/IModule.h"
 #include "runtime/core/string/ZString.h"
 #include "system/io/IOutputStream.h"
-#include "system/serializer/ISerializer.h"
+#include "system/serializer/SerializerSupport.h"
 
 class ZTypeInfo;
 
-class ZBinarySerializer final : public ISerializer {
+class ZBinarySerializer final : public TSerializerComponent<ZBinarySerializer> {
 public:
     explicit ZBinarySerializer(const SComponentArguments& arguments);
     // Holds a reference on the stream (may be null); byteOrder as the construction argument.
@@ -41,18 +43,13 @@ public:
     ZBinarySerializer(const ZBinarySerializer&) = delete;
     ZBinarySerializer& operator=(const ZBinarySerializer&) = delete;
 
-    ZVariantRef GetTypedSelf() override;
-    int32_t AddRef() override;
-    int32_t Release() override;
-    // Knows ZBinarySerializer and ISerializer.
-    void* QueryInterface(TypeID type) override;
+    // Reference counted; knows the interfaces ZBinarySerializer and ISerializer.
 
     // Takes an IOutputStream, or a component that offers one; null detaches.
     bool SetTarget(IComponentInterface* target) override;
     // False when there is no stream, the value's type is not registered, the image would reach
     // 4 GiB, or the stream refused bytes (the image is then incomplete).
     bool Serialize(const ZVariantRef& value) override;
-    ZString GetErrorText() override { return m_sError; }
 
     static TypeID StaticTypeID() { return TypeOf<ZBinarySerializer>(); }
 
@@ -84,7 +81,6 @@ private:
     void Reset();
     uint32_t Word(uint32_t value) const;
 
-    std::atomic<int32_t> m_nRefCount;
     IOutputStream* m_pStream;
     uint64_t m_nCursor;
     TArray<uint8_t> m_aData;
@@ -93,10 +89,16 @@ private:
     TArray<uint32_t> m_aPointerFixups;
     TArray<uint64_t> m_aTypeIDFixups;
     THashMap<ZString, uint64_t> m_StringPool; // characters -> offset of their run
+    // Where the elements of array storage were placed: (first element, element type) -> start
+    // and count.
+    struct SArrayStorage {
+        uint64_t m_nStart;
+        uint32_t m_nCount;
+    };
+    THashMap<TPair<uint64_t, uint64_t>, SArrayStorage> m_ArrayStorage;
     TArray<ZString> m_aTypeNames;
     uint8_t m_nLargestAlignment;
     uint32_t m_nHostByteOrder;
     uint32_t m_nTargetByteOrder;
     bool m_bTooLarge;
-    ZString m_sError;
 };

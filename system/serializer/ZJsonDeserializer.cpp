@@ -364,27 +364,52 @@ void ZJsonDeserializer::ParseValue(int32_t kind, ZDynamicObject& out) {
     if (outermost && m_bDepthExceeded) out.Clear();
 }
 
-void ZJsonDeserializer::ParseObject(ZDynamicObject& out) {
-    if (ReadChar() != '{') {
-        ReportError("'{' expected");
-        out.Clear();
-        return;
+// ---- objects and arrays -------------------------------------------------------------------------
+
+bool ZJsonDeserializer::EnterComposite(char open) {
+    if (ReadChar() != open) {
+        ReportError(open == '{' ? "'{' expected" : "'[' expected");
+        return false;
     }
     if (m_nDepth >= kMaxDepth) {
         ReportError("objects and arrays nested too deeply");
         m_bDepthExceeded = true;
         m_nPosition = m_nLength;
+        return false;
+    }
+    ++m_nDepth;
+    return true;
+}
+
+bool ZJsonDeserializer::LeaveIfEmpty(char close) {
+    SkipWhitespace();
+    if (Peek() != close) return false;
+    ++m_nPosition;
+    --m_nDepth;
+    return true;
+}
+
+void ZJsonDeserializer::LeaveComposite(char close) {
+    // Characters up to the closing bracket are dropped; one that belongs to the structure stops
+    // the scan and is read again.
+    for (;;) {
+        const char c = ReadChar();
+        if (c == close || c == '\0') break;
+        if (c == ',' || c == '{' || c == '[' || c == '"' || c == ':') {
+            StepBack();
+            break;
+        }
+    }
+    --m_nDepth;
+}
+
+void ZJsonDeserializer::ParseObject(ZDynamicObject& out) {
+    if (!EnterComposite('{')) {
         out.Clear();
         return;
     }
-    ++m_nDepth;
     out.SetEmptyObject();
-    SkipWhitespace();
-    if (Peek() == '}') {
-        ++m_nPosition;
-        --m_nDepth;
-        return;
-    }
+    if (LeaveIfEmpty('}')) return;
     ZDynamicObject::Members* members = out.GetMembers();
     for (;;) {
         const uint32_t keyLength = ReadStringToken(':', '}');
@@ -407,38 +432,16 @@ void ZJsonDeserializer::ParseObject(ZDynamicObject& out) {
         if (Peek() != ',') break;
         ++m_nPosition;
     }
-    for (;;) {
-        const char c = ReadChar();
-        if (c == '}' || c == '\0') break;
-        if (c == ',' || c == '{' || c == '[' || c == '"' || c == ':') {
-            StepBack();
-            break;
-        }
-    }
-    --m_nDepth;
+    LeaveComposite('}');
 }
 
 void ZJsonDeserializer::ParseArray(ZDynamicObject& out) {
-    if (ReadChar() != '[') {
-        ReportError("'[' expected");
+    if (!EnterComposite('[')) {
         out.Clear();
         return;
     }
-    if (m_nDepth >= kMaxDepth) {
-        ReportError("objects and arrays nested too deeply");
-        m_bDepthExceeded = true;
-        m_nPosition = m_nLength;
-        out.Clear();
-        return;
-    }
-    ++m_nDepth;
     out.SetEmptyArray();
-    SkipWhitespace();
-    if (Peek() == ']') {
-        ++m_nPosition;
-        --m_nDepth;
-        return;
-    }
+    if (LeaveIfEmpty(']')) return;
     ZDynamicObject::Elements* elements = out.GetElements();
     for (;;) {
         ZDynamicObject* element = elements->EmplaceBack();
@@ -447,15 +450,7 @@ void ZJsonDeserializer::ParseArray(ZDynamicObject& out) {
         if (Peek() != ',') break;
         ++m_nPosition;
     }
-    for (;;) {
-        const char c = ReadChar();
-        if (c == ']' || c == '\0') break;
-        if (c == ',' || c == '{' || c == '[' || c == '"' || c == ':') {
-            StepBack();
-            break;
-        }
-    }
-    --m_nDepth;
+    LeaveComposite(']');
 }
 
 // ---- entry points -------------------------------------------------------------------------------

@@ -61,6 +61,13 @@ public:
 private:
     void ParseObject(ZDynamicObject& out);
     void ParseArray(ZDynamicObject& out);
+    // Consumes the opening bracket and enters one level of nesting; false (with an error) when
+    // the bracket is missing or the text is nested too deeply.
+    bool EnterComposite(char open);
+    // After the opening bracket: true, leaving the level, when the closing bracket follows.
+    bool LeaveIfEmpty(char close);
+    // The closing scan after the last member or element; leaves the level.
+    void LeaveComposite(char close);
     // Reads a quoted or unquoted token into the token buffer (zero-terminated) and answers its
     // length. In unquoted mode, t1 and t2 (when not 0) end the token and stay unread, and
     // trailing white space is dropped.

@@ -17,25 +17,13 @@
 #include "runtime/core/reflection/ZVariant.h"
 #include "system/io/ZMemoryOutputStream.h"
 #include "system/io/ZTextWriter.h"
+#include "system/serializer/SerializerSupport.h"
+
+using serializer::InfoOf;
 
 namespace {
 
-const SInterfaceTableEntry kJsonSerializerInterfaces[] = {
-    {ZJsonSerializer::StaticTypeID(), 0},
-    {ISerializer::StaticTypeID(), 0},
-    {nullptr, 0},
-};
-
 constexpr char kFixedPropertyKey[] = "\"GetPropertyName_not_available_in_GameRelease\":";
-
-// The description of an identity; a const-qualified identity without one of its own gives its
-// target's.
-const ZTypeInfo* ResolveTypeInfo(TypeID type) {
-    while (type != nullptr && type->m_pTypeInfo == nullptr && type->m_nKind == STypeID::KIND_CONST) {
-        type = type->m_pTarget;
-    }
-    return type != nullptr ? type->m_pTypeInfo : nullptr;
-}
 
 // What replaces a byte of a string, or null when it stays.
 inline const char* EscapeOf(char c) {
@@ -60,6 +48,20 @@ struct SEscapeTable {
 };
 constexpr SEscapeTable kEscape;
 
+// Hands the escaped form of the characters to append(bytes, count), piece by piece: the runs
+// that stay as they are and the escapes that replace the other bytes.
+template <typename Append>
+void AppendEscaped(const char* characters, uint32_t length, Append&& append) {
+    uint32_t runStart = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        if (!kEscape.m_aEscape[uint8_t(characters[i])]) continue;
+        append(characters + runStart, i - runStart);
+        append(EscapeOf(characters[i]), 2);
+        runStart = i + 1;
+    }
+    append(characters + runStart, length - runStart);
+}
+
 // Scalar text into buffer with the type's text operation and an empty format; -1 when the type
 // has none.
 int32_t FormatScalar(const void* value, const ZTypeInfo* type, char* buffer, size_t size) {
@@ -81,40 +83,10 @@ int32_t FormatScalar(const void* value, const ZTypeInfo* type, char* buffer, siz
 
 // ---- construction and the component interface -------------------------------------------------
 
-ZJsonSerializer::ZJsonSerializer(const SComponentArguments& arguments) : m_pWriter(nullptr) {
-    if (arguments.m_nCount > 0 && arguments.m_pValues != nullptr) {
-        const ZVariantRef& argument = arguments.m_pValues[0];
-        void* pointer = nullptr;
-        const TypeID type = UnqualifiedType(argument.GetTypeID());
-        if (type != nullptr && type->IsPointer() && argument.GetData() != nullptr) {
-            pointer = *static_cast<void* const*>(argument.GetData());
-        }
-        if (pointer != nullptr) {
-            // An ITextWriter, or a component that offers one.
-            auto* component = static_cast<IComponentInterface*>(pointer);
-            m_pWriter = type->m_pTarget == ITextWriter::StaticTypeID()
-                            ? static_cast<ITextWriter*>(pointer)
-                            : static_cast<ITextWriter*>(component->QueryInterface(ITextWriter::StaticTypeID()));
-        }
-    }
-}
+ZJsonSerializer::ZJsonSerializer(const SComponentArguments& arguments)
+    : m_pWriter(serializer::InterfaceOfArgument<ITextWriter>(arguments, 0)) {}
 
 ZJsonSerializer::ZJsonSerializer(ITextWriter* writer) : m_pWriter(writer) {}
-
-ZVariantRef ZJsonSerializer::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
-
-int32_t ZJsonSerializer::AddRef() { return m_nRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-int32_t ZJsonSerializer::Release() {
-    const int32_t before = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel);
-    if (before == 1) {
-        DeleteObject(this);
-        return 0;
-    }
-    return before - 1;
-}
-
-void* ZJsonSerializer::QueryInterface(TypeID type) { return QueryInterfaceTable(this, kJsonSerializerInterfaces, type); }
 
 bool ZJsonSerializer::SetTarget(IComponentInterface*) { return false; }
 
@@ -125,7 +97,7 @@ bool ZJsonSerializer::Serialize(const ZVariantRef& value) {
         return false;
     }
     if (value.IsEmpty()) return true;
-    const ZTypeInfo* type = ResolveTypeInfo(value.GetTypeID());
+    const ZTypeInfo* type = InfoOf(value.GetTypeID());
     if (type == nullptr) {
         m_sError = ZString::FromCString("JsonSerializer: the value's type is not registered");
         return false;
@@ -170,14 +142,7 @@ void ZJsonSerializer::Write(const char* text) { Write(text, uint32_t(std::strlen
 
 void ZJsonSerializer::WriteQuotedString(const char* characters, uint32_t length) {
     Write("\"", 1);
-    uint32_t runStart = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        if (!kEscape.m_aEscape[uint8_t(characters[i])]) continue;
-        Write(characters + runStart, i - runStart);
-        Write(EscapeOf(characters[i]), 2);
-        runStart = i + 1;
-    }
-    Write(characters + runStart, length - runStart);
+    AppendEscaped(characters, length, [this](const char* piece, uint32_t count) { Write(piece, count); });
     Write("\"", 1);
 }
 
@@ -238,7 +203,7 @@ void ZJsonSerializer::WriteAny(const void* value, const ZTypeInfo* type) {
         if (variant.IsEmpty()) {
             Write("null", 4);
         } else {
-            WriteAny(variant.GetData(), ResolveTypeInfo(variant.GetTypeID()));
+            WriteAny(variant.GetData(), InfoOf(variant.GetTypeID()));
         }
         return;
     }
@@ -308,7 +273,7 @@ void ZJsonSerializer::WriteDynamicObject(const void* value) {
         if (held.IsEmpty()) {
             Write("null", 4);
         } else {
-            WriteAny(held.GetData(), ResolveTypeInfo(held.GetTypeID()));
+            WriteAny(held.GetData(), InfoOf(held.GetTypeID()));
         }
         return;
     }
@@ -330,7 +295,7 @@ void ZJsonSerializer::WriteContainer(const void* value, const ZTypeInfo* type) {
     const ZArrayTypeInfo* array = type->AsArray();
     if (array == nullptr || array->m_pContainerOperations == nullptr) return;
     const SContainerOperations& operations = *array->m_pContainerOperations;
-    const ZTypeInfo* elementType = ResolveTypeInfo(array->m_pElementType);
+    const ZTypeInfo* elementType = InfoOf(array->m_pElementType);
     if (!Enter()) return;
     void* container = const_cast<void*>(value);
     Write("[", 1);
@@ -348,7 +313,7 @@ void ZJsonSerializer::WriteContainer(const void* value, const ZTypeInfo* type) {
 void ZJsonSerializer::WriteMap(const void* value, const ZTypeInfo* type) {
     const ZMapTypeInfo* map = type->AsMap();
     if (map == nullptr || map->m_pContainerOperations == nullptr) return;
-    const ZTypeInfo* pairInfo = ResolveTypeInfo(map->m_pPairType);
+    const ZTypeInfo* pairInfo = InfoOf(map->m_pPairType);
     const ZClassTypeInfo* pairType = pairInfo != nullptr ? pairInfo->AsClass() : nullptr;
     if (pairType == nullptr) return;
     const SContainerOperations& operations = *map->m_pContainerOperations;
@@ -363,7 +328,7 @@ void ZJsonSerializer::WriteMap(const void* value, const ZTypeInfo* type) {
         const char* pair = static_cast<const char*>(element);
         for (uint32_t i = 0; i < pairType->m_nMemberCount; ++i) {
             const STypeMember& member = pairType->m_pMembers[i];
-            const ZTypeInfo* memberType = ResolveTypeInfo(member.m_pType);
+            const ZTypeInfo* memberType = InfoOf(member.m_pType);
             if (i == 0) {
                 // Keys that are not strings are quoted so that the object stays an object.
                 const bool isString = memberType != nullptr && memberType->m_pTypeID == TypeOf<ZString>();
@@ -387,14 +352,14 @@ void ZJsonSerializer::WriteObject(const void* value, const ZTypeInfo* type) {
     const char* object = static_cast<const char*>(value);
     Write("{", 1);
     for (uint32_t i = 0; i < info->m_nBaseCount; ++i) {
-        const ZTypeInfo* base = ResolveTypeInfo(info->m_pBases[i].m_pType);
+        const ZTypeInfo* base = InfoOf(info->m_pBases[i].m_pType);
         if (base != nullptr && base->IsClass()) WriteObject(object + info->m_pBases[i].m_nOffset, base);
     }
     for (uint32_t i = 0; i < info->m_nMemberCount; ++i) {
         if (i != 0) Write(",", 1);
         Write(kFixedPropertyKey, sizeof kFixedPropertyKey - 1);
         const STypeMember& member = info->m_pMembers[i];
-        WriteAny(object + member.m_nOffset, ResolveTypeInfo(member.m_pType));
+        WriteAny(object + member.m_nOffset, InfoOf(member.m_pType));
     }
     Write("}", 1);
     Leave();
@@ -403,14 +368,7 @@ void ZJsonSerializer::WriteObject(const void* value, const ZTypeInfo* type) {
 // ---- helpers ---------------------------------------------------------------------------------
 
 void EscapeJsonChars(const char* characters, uint32_t length, TArray<char>& out) {
-    uint32_t runStart = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        if (!kEscape.m_aEscape[uint8_t(characters[i])]) continue;
-        out.AppendRange(characters + runStart, i - runStart);
-        out.AppendRange(EscapeOf(characters[i]), 2);
-        runStart = i + 1;
-    }
-    out.AppendRange(characters + runStart, length - runStart);
+    AppendEscaped(characters, length, [&out](const char* piece, uint32_t count) { out.AppendRange(piece, count); });
 }
 
 ZString EscapeJsonString(const ZString& s) {

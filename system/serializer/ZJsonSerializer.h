@@ -24,18 +24,18 @@
 // the serializer; the text of each Serialize (and WriteValue) call is gathered and handed to
 // the writer's write operation in pieces before the call returns. Reference counted, count 1 at
 // creation. One caller at a time.
-#include <atomic>
 #include <cstdint>
 
+#include "runtime/core/containers/TArray.h"
 #include "runtime/core/module/IModule.h"
 #include "runtime/core/reflection/ZVariantRef.h"
 #include "runtime/core/string/ZString.h"
 #include "system/io/ITextWriter.h"
-#include "system/serializer/ISerializer.h"
+#include "system/serializer/SerializerSupport.h"
 
 class ZTypeInfo;
 
-class ZJsonSerializer final : public ISerializer {
+class ZJsonSerializer final : public TSerializerComponent<ZJsonSerializer> {
 public:
     // Deepest nesting of objects and arrays written.
     static constexpr uint32_t kMaxDepth = 512;
@@ -44,18 +44,15 @@ public:
     // Text is handed to the writer in pieces of up to this many bytes.
     static constexpr uint32_t kBufferSize = 4096;
 
-    // Component construction: argument 1 is the ITextWriter.
+    // Component construction: argument 1 is the ITextWriter, as a pointer to one or to a
+    // component that offers one; any other argument leaves the serializer without a writer.
     explicit ZJsonSerializer(const SComponentArguments& arguments);
     explicit ZJsonSerializer(ITextWriter* writer);
     ~ZJsonSerializer() override = default;
     ZJsonSerializer(const ZJsonSerializer&) = delete;
     ZJsonSerializer& operator=(const ZJsonSerializer&) = delete;
 
-    ZVariantRef GetTypedSelf() override;
-    int32_t AddRef() override;
-    int32_t Release() override;
-    // Knows ZJsonSerializer and ISerializer.
-    void* QueryInterface(TypeID type) override;
+    // Reference counted; knows the interfaces ZJsonSerializer and ISerializer.
 
     // The writer is fixed at construction: always false.
     bool SetTarget(IComponentInterface* target) override;
@@ -63,7 +60,6 @@ public:
     // registered, or for a value nested too deeply; the text writer's own results are not
     // checked.
     bool Serialize(const ZVariantRef& value) override;
-    ZString GetErrorText() override { return m_sError; }
 
     // The value at value, of type type, as the rules above say (handed to the writer before
     // returning).
@@ -87,11 +83,9 @@ private:
     bool Enter();
     void Leave() { --m_nDepth; }
 
-    std::atomic<int32_t> m_nRefCount{1};
     ITextWriter* m_pWriter;
     uint32_t m_nDepth = 0;
     bool m_bDepthExceeded = false;
-    ZString m_sError;
     uint32_t m_nBuffered = 0;
     char m_aBuffer[kBufferSize];
 };

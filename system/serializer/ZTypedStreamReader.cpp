@@ -1,5 +1,6 @@
 #include "system/serializer/ZTypedStreamReader.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -7,17 +8,11 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/reflection/ZTypeInfo.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
+#include "system/serializer/SerializerSupport.h"
+
+using serializer::InfoOf;
 
 namespace {
-
-// The description of an identity; a const-qualified identity without one of its own gives its
-// target's.
-const ZTypeInfo* ResolveTypeInfo(TypeID type) {
-    while (type != nullptr && type->m_pTypeInfo == nullptr && type->m_nKind == STypeID::KIND_CONST) {
-        type = type->m_pTarget;
-    }
-    return type != nullptr ? type->m_pTypeInfo : nullptr;
-}
 
 constexpr uint64_t kMinSizeUnknown = ~0ull;
 constexpr uint64_t kMinSizeInProgress = ~0ull - 1;
@@ -47,27 +42,18 @@ ZTypedStreamReader::ZTypedStreamReader(IInputStream* stream) : m_pStream(stream)
 
 // The failure paths and the buffers they format into stay out of the frames of the recursive
 // readers, which a deep stream stacks up to kMaxDepth times.
-[[gnu::noinline, gnu::cold]] bool ZTypedStreamReader::Fail(const char* reason) {
+[[gnu::noinline, gnu::cold]] bool ZTypedStreamReader::Fail(const char* format, ...) {
     if (!m_bFailed) {
         m_bFailed = true;
-        char text[512];
-        std::snprintf(text, sizeof text, "typed value stream: %s (at byte %llu)", reason,
-                      static_cast<unsigned long long>(m_nBytesRead));
-        m_sError = ZString::FromCString(text);
+        char reason[400];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(reason, sizeof reason, format, args);
+        va_end(args);
+        m_sError = serializer::FormatText("typed value stream: %s (at byte %llu)", reason,
+                                          static_cast<unsigned long long>(m_nBytesRead));
     }
     return false;
-}
-
-[[gnu::noinline, gnu::cold]] bool ZTypedStreamReader::FailWithName(const char* reason, const ZString& name) {
-    char text[384];
-    std::snprintf(text, sizeof text, "%s '%.256s'", reason, name.CStr());
-    return Fail(text);
-}
-
-[[gnu::noinline, gnu::cold]] bool ZTypedStreamReader::FailFormat(const char* format, uint32_t a, uint32_t b) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, a, b);
-    return Fail(text);
 }
 
 // ---- bytes ------------------------------------------------------------------------------------
@@ -138,7 +124,7 @@ bool ZTypedStreamReader::CountElementBytes(uint64_t bytes) {
     if (!ReadU32(word)) return false;
     if ((word & 0x80000000u) == 0) {
         if (word >= m_aStrings.Size()) {
-            return FailFormat("string index %u beyond the %u strings read so far", word, m_aStrings.Size());
+            return Fail("string index %u beyond the %u strings read so far", word, m_aStrings.Size());
         }
         out = m_aStrings[word];
         return true;
@@ -181,13 +167,13 @@ bool ZTypedStreamReader::ReadTypeBody(STypedStreamTypeRef& out) {
         uint32_t index;
         if (!ReadU32(index)) return false;
         if (index >= m_aTypes.Size()) {
-            return FailFormat("type index %u beyond the %u types described so far", index, m_aTypes.Size());
+            return Fail("type index %u beyond the %u types described so far", index, m_aTypes.Size());
         }
         out = m_aTypes[index];
         return true;
     }
     if (kind != TYPEDSTREAM_KIND_CLASS && kind != TYPEDSTREAM_KIND_CONTAINER && kind != TYPEDSTREAM_KIND_LEAF) {
-        return FailFormat("unknown type description kind %u%.0u", kind, 0);
+        return Fail("unknown type description kind %u", unsigned(kind));
     }
     ZString name;
     if (!ReadString(name)) return false;
@@ -288,7 +274,7 @@ ZVariant ZTypedStreamReader::ReadTypedValue() {
     uint32_t version;
     if (!ReadU32(version)) return result;
     if (version != kTypedStreamVersion) {
-        FailFormat("format version %u is not %u", version, kTypedStreamVersion);
+        Fail("format version %u is not %u", version, kTypedStreamVersion);
         return result;
     }
     STypedStreamTypeRef root;
@@ -296,12 +282,12 @@ ZVariant ZTypedStreamReader::ReadTypedValue() {
     if (root.m_pType == nullptr) {
         // Read past the value when its description allows; the result is void either way.
         ReadValue(nullptr, root);
-        FailWithName("the root type is not registered:", root.m_sName);
+        Fail("the root type is not registered: '%.256s'", root.m_sName.CStr());
         return result;
     }
     if (root.m_pType->m_pTypeID != TypeOf<TStringLiteral>()) result.SetDefault(root.m_pType->m_pTypeID);
     if (result.IsEmpty() && root.m_pType->m_pTypeID != TypeOf<void>()) {
-        FailWithName("can't construct a value of the root type", root.m_sName);
+        Fail("can't construct a value of the root type '%.256s'", root.m_sName.CStr());
         return result;
     }
     if (!ReadValue(result.GetData(), root)) result.Reset();
@@ -339,7 +325,7 @@ bool ZTypedStreamReader::ReadClassValue(void* destination, const STypedStreamTyp
         void* target = nullptr;
         if (current != nullptr && base.m_pType != nullptr) {
             for (uint32_t j = 0; j < current->m_nBaseCount; ++j) {
-                if (ResolveTypeInfo(current->m_pBases[j].m_pType) == base.m_pType) {
+                if (InfoOf(current->m_pBases[j].m_pType) == base.m_pType) {
                     target = object + current->m_pBases[j].m_nOffset;
                     break;
                 }
@@ -351,7 +337,7 @@ bool ZTypedStreamReader::ReadClassValue(void* destination, const STypedStreamTyp
     if (current != nullptr) {
         for (uint32_t j = 0; j < current->m_nMemberCount; ++j) {
             const STypeMember& member = current->m_pMembers[j];
-            const ZTypeInfo* memberType = ResolveTypeInfo(member.m_pType);
+            const ZTypeInfo* memberType = InfoOf(member.m_pType);
             // bool is left out: 0xFE is no value a bool can hold.
             if (memberType != nullptr && (memberType->IsFundamental() || memberType->IsEnum()) &&
                 memberType->m_pTypeID != TypeOf<bool>()) {
@@ -369,7 +355,7 @@ bool ZTypedStreamReader::ReadClassValue(void* destination, const STypedStreamTyp
             for (uint32_t j = 0; j < current->m_nMemberCount; ++j) {
                 const STypeMember& member = current->m_pMembers[j];
                 if (member.m_nID != id) continue;
-                if (ResolveTypeInfo(member.m_pType) == property.m_pType) target = object + member.m_nOffset;
+                if (InfoOf(member.m_pType) == property.m_pType) target = object + member.m_nOffset;
                 break;
             }
         }
@@ -393,7 +379,7 @@ bool ZTypedStreamReader::ReadContainerValue(void* destination, const STypedStrea
     const uint64_t elementMinSize = MinEncodedSize(element);
     const int64_t remaining = Remaining();
     if (remaining >= 0 && elementMinSize > 0 && uint64_t(count) * elementMinSize > uint64_t(remaining)) {
-        return FailFormat("element count %u exceeds what the rest of the stream can hold%.0u", count, 0);
+        return Fail("element count %u exceeds what the rest of the stream can hold", count);
     }
 
     const ZTypeInfo* type = r.m_pType;
@@ -405,7 +391,7 @@ bool ZTypedStreamReader::ReadContainerValue(void* destination, const STypedStrea
     const SContainerOperations* operations =
         array != nullptr ? array->m_pContainerOperations : map != nullptr ? map->m_pContainerOperations : nullptr;
     const ZTypeInfo* elementType =
-        ResolveTypeInfo(array != nullptr ? array->m_pElementType : map != nullptr ? map->m_pPairType : nullptr);
+        InfoOf(array != nullptr ? array->m_pElementType : map != nullptr ? map->m_pPairType : nullptr);
     if (operations == nullptr || elementType == nullptr || elementType->m_nSize == 0) {
         return DropElements(element, count);
     }
@@ -474,7 +460,7 @@ bool ZTypedStreamReader::ReadContainerValue(void* destination, const STypedStrea
 bool ZTypedStreamReader::ReadLeafValue(void* destination, const STypedStreamTypeRef& r) {
     const ZTypeInfo* type = r.m_pType;
     if (type == nullptr) {
-        return FailWithName("can't read or skip a value of an unregistered type", r.m_sName);
+        return Fail("can't read or skip a value of an unregistered type '%.256s'", r.m_sName.CStr());
     }
     if (type->IsFundamental()) {
         if (destination == nullptr) return SkipBytes(type->m_nSize);
@@ -510,7 +496,9 @@ bool ZTypedStreamReader::ReadLeafValue(void* destination, const STypedStreamType
     if (id == TypeOf<TypeID>()) {
         STypedStreamTypeRef referenced;
         if (!ReadType(referenced)) return false;
-        if (referenced.m_pType == nullptr) return FailWithName("a type id names an unregistered type", referenced.m_sName);
+        if (referenced.m_pType == nullptr) {
+            return Fail("a type id names an unregistered type '%.256s'", referenced.m_sName.CStr());
+        }
         if (destination != nullptr) *static_cast<TypeID*>(destination) = referenced.m_pType->m_pTypeID;
         return true;
     }

@@ -100,11 +100,9 @@ private:
     // Count one more value, and bytes of container elements, against the budgets.
     bool CountValue();
     bool CountElementBytes(uint64_t bytes);
-    // Records the first failure (with the stream position) and answers false.
-    bool Fail(const char* reason);
-    bool FailWithName(const char* reason, const ZString& name);
-    // format takes two unsigned numbers.
-    bool FailFormat(const char* format, uint32_t a, uint32_t b);
+    // Records the first failure (printf-style reason, with the stream position) and answers
+    // false.
+    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     IInputStream* m_pStream;
     TArray<ZString> m_aStrings;

@@ -6,19 +6,13 @@
 #include "runtime/core/reflection/ZTypeInfo.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
 #include "runtime/core/reflection/ZVariant.h"
+#include "system/serializer/SerializerSupport.h"
+
+using serializer::InfoOf;
 
 namespace {
 
-// The description of an identity; a const-qualified identity without one of its own gives its
-// target's.
-const ZTypeInfo* ResolveTypeInfo(TypeID type) {
-    while (type != nullptr && type->m_pTypeInfo == nullptr && type->m_nKind == STypeID::KIND_CONST) {
-        type = type->m_pTarget;
-    }
-    return type != nullptr ? type->m_pTypeInfo : nullptr;
-}
-
-const ZTypeInfo* VoidTypeInfo() { return ResolveTypeInfo(TypeOf<void>()); }
+const ZTypeInfo* VoidTypeInfo() { return InfoOf(TypeOf<void>()); }
 
 } // namespace
 
@@ -43,7 +37,7 @@ void ZTypedStreamWriter::WriteU32(uint32_t value) {
 void ZTypedStreamWriter::WriteU8(uint8_t value) { WriteBytes(&value, 1); }
 
 bool ZTypedStreamWriter::WriteTypedValue(const ZVariantRef& value) {
-    const ZTypeInfo* type = value.IsEmpty() ? VoidTypeInfo() : ResolveTypeInfo(value.GetTypeID());
+    const ZTypeInfo* type = value.IsEmpty() ? VoidTypeInfo() : InfoOf(value.GetTypeID());
     if (type == nullptr) return false;
     return WriteTypedValue(value.GetData(), type);
 }
@@ -80,11 +74,11 @@ void ZTypedStreamWriter::WriteType(const ZTypeInfo* type) {
         WriteU8(TYPEDSTREAM_KIND_CLASS);
         WriteString(name);
         WriteU32(info->m_nBaseCount);
-        for (uint32_t i = 0; i < info->m_nBaseCount; ++i) WriteType(ResolveTypeInfo(info->m_pBases[i].m_pType));
+        for (uint32_t i = 0; i < info->m_nBaseCount; ++i) WriteType(InfoOf(info->m_pBases[i].m_pType));
         WriteU32(info->m_nMemberCount);
         for (uint32_t i = 0; i < info->m_nMemberCount; ++i) {
             WriteU32(info->m_pMembers[i].m_nID);
-            WriteType(ResolveTypeInfo(info->m_pMembers[i].m_pType));
+            WriteType(InfoOf(info->m_pMembers[i].m_pType));
         }
     } else if ((type->m_nFlags & TYPEINFO_CONTAINER) != 0) {
         WriteU8(TYPEDSTREAM_KIND_CONTAINER);
@@ -95,7 +89,7 @@ void ZTypedStreamWriter::WriteType(const ZTypeInfo* type) {
         } else if (const ZMapTypeInfo* map = type->AsMap()) {
             element = map->m_pPairType;
         }
-        WriteType(ResolveTypeInfo(element));
+        WriteType(InfoOf(element));
     } else {
         WriteU8(TYPEDSTREAM_KIND_LEAF);
         WriteString(name);
@@ -107,10 +101,10 @@ void ZTypedStreamWriter::WriteValue(const void* value, const ZTypeInfo* type) {
     const char* bytes = static_cast<const char*>(value);
     if (const ZClassTypeInfo* info = type->AsClass()) {
         for (uint32_t i = 0; i < info->m_nBaseCount; ++i) {
-            WriteValue(bytes + info->m_pBases[i].m_nOffset, ResolveTypeInfo(info->m_pBases[i].m_pType));
+            WriteValue(bytes + info->m_pBases[i].m_nOffset, InfoOf(info->m_pBases[i].m_pType));
         }
         for (uint32_t i = 0; i < info->m_nMemberCount; ++i) {
-            WriteValue(bytes + info->m_pMembers[i].m_nOffset, ResolveTypeInfo(info->m_pMembers[i].m_pType));
+            WriteValue(bytes + info->m_pMembers[i].m_nOffset, InfoOf(info->m_pMembers[i].m_pType));
         }
         return;
     }
@@ -130,7 +124,7 @@ void ZTypedStreamWriter::WriteValue(const void* value, const ZTypeInfo* type) {
         }
         void* container = const_cast<void*>(value);
         const uint32_t count = operations->m_pCount(container);
-        const ZTypeInfo* elementType = ResolveTypeInfo(element);
+        const ZTypeInfo* elementType = InfoOf(element);
         WriteU32(count);
         void* end = operations->m_pEnd(container);
         void* item = operations->m_pBegin(container);
@@ -170,7 +164,7 @@ void ZTypedStreamWriter::WriteValue(const void* value, const ZTypeInfo* type) {
         return;
     }
     if (id == TypeOf<TypeID>()) {
-        WriteType(ResolveTypeInfo(*static_cast<const TypeID*>(value)));
+        WriteType(InfoOf(*static_cast<const TypeID*>(value)));
         return;
     }
     if (id == TypeOf<ZVariant>()) {
@@ -181,7 +175,7 @@ void ZTypedStreamWriter::WriteValue(const void* value, const ZTypeInfo* type) {
             held = TypeOf<ZString>();
             data = &static_cast<const ZGuidString*>(data)->m_sText;
         }
-        const ZTypeInfo* heldType = ResolveTypeInfo(held);
+        const ZTypeInfo* heldType = InfoOf(held);
         // A held value that can't be described is written as void.
         if (heldType == nullptr) heldType = VoidTypeInfo();
         WriteType(heldType);

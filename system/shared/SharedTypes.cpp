@@ -172,14 +172,6 @@ constinit TTemplateTypeNameBuffer<2> s_AttributeOverrideMapName("TMap", TypeOf<Z
 constinit ZMapTypeInfo s_AttributeOverrideMapType =
     MakeMapTypeInfo<ZString, TArray<ZString>>(s_AttributeOverrideMapName);
 
-// Registers a description unless another description already holds the identity (the core's
-// own instances of shared templates stay as they are).
-void RegisterOnce(ZTypeInfo* type) {
-    ZTypeRegistry* registry = GetTypeRegistry(); // first: creating it registers the core's types
-    ZTypeInfo* current = GetTypeInfo(type->m_pTypeID);
-    if (current == nullptr || current == type) registry->RegisterType(type);
-}
-
 } // namespace
 
 #pragma GCC diagnostic pop
@@ -198,7 +190,7 @@ void RegisterSharedTypes() {
         s_GameTimeType.m_nConstructorCount = 3;
     }
 
-    ZTypeInfo* const types[] = {
+    RegisterTypesOnce({
         &s_CurveKeyType,
         &s_CurveKeyArrayType,
         &s_CurveType,
@@ -218,6 +210,5 @@ void RegisterSharedTypes() {
         &s_AttributeOverridePairType,
         &s_AttributeOverrideMapType,
         &s_EntityTypeDescriptorType,
-    };
-    for (ZTypeInfo* type : types) RegisterOnce(type);
+    });
 }

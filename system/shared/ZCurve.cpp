@@ -3,11 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/memory/MemoryManager.h"
-
-namespace {
-constexpr uint32_t kFnvOffsetBasis = 0x811C9DC5u;
-constexpr uint32_t kFnvPrime = 16777619u;
-} // namespace
+#include "runtime/core/string/HashFnv1a.h"
 
 float EvaluateCurve(const TArray<SCurveKey>& keys, float x) {
     const uint32_t count = keys.Size();
@@ -31,10 +27,11 @@ uint32_t HashCurveKeys(const SCurveKey* keys, uint32_t count) {
     if (keys == nullptr || count == 0) return 0;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(keys);
     const uint64_t length = uint64_t(count) * sizeof(SCurveKey);
-    uint32_t hash = kFnvOffsetBasis;
+    // Plain FNV-1a: the bytes taken unsigned, unlike the engine's byte hash (HashFnv1a.h).
+    uint32_t hash = kFnv1aOffsetBasis;
     for (uint64_t i = 0; i < length; ++i) {
         hash ^= bytes[i];
-        hash *= kFnvPrime;
+        hash *= kFnv1aPrime;
     }
     return hash;
 }

@@ -6,6 +6,7 @@
 
 #include "runtime/core/containers/TArrayEnumerator.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/reflection/Hashes.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -20,15 +21,7 @@ namespace {
 
 // Equal without regard to ASCII letter case, as _stricmp compares.
 bool EqualsNoCase(const ZString& a, const ZString& b) {
-    if (a.Length() != b.Length()) return false;
-    for (uint32_t i = 0; i < a.Length(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
-        if (x != y) return false;
-    }
-    return true;
+    return a.Length() == b.Length() && EqualBytesNoCase(a.CStr(), b.CStr(), a.Length());
 }
 
 ZSXMLNode* AsNode(ISXMLNode* node) { return static_cast<ZSXMLNode*>(node); }

@@ -83,6 +83,15 @@ TEST(Socket, StreamBytesCrossTheLoopback) {
         got += n;
     }
     EXPECT_STREQ(buffer, message);
+
+    // A connected stream tells no sender: ReceiveFrom leaves the caller's address as it was.
+    EXPECT_EQ(Send(pair.m_nClient, "x", 1), 1);
+    ASSERT_EQ(WaitReadable(pair.m_nServer, 5000), 1);
+    const SNetAddress marker = SNetAddress::FromIPv4(10, 9, 8, 7, 6);
+    SNetAddress sender = marker;
+    EXPECT_EQ(ReceiveFrom(pair.m_nServer, buffer, 1, &sender), 1);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(sender, marker);
 }
 
 TEST(Socket, QuietSocketWouldBlockAndPeerCloseReadsZero) {

@@ -170,11 +170,15 @@ TEST(SocketInputStream, SkipStopsAtTheCountAndKeepsTheRest) {
     EXPECT_EQ(std::string(buffer, 4), "tail");
 }
 
-TEST(SocketInputStream, ReadByteAndBadArguments) {
+TEST(SocketInputStream, ReadByteTellsTheByte0xFFFromTheEndAndBadArgumentsFail) {
     SScriptedStream s;
-    s.m_Backend.QueueData(s.m_nHandle, std::string("\x41\xFF", 2));
+    s.m_Backend.QueueData(s.m_nHandle, std::string("\x41\xFF\x80", 3));
+    s.m_Backend.QueuePeerClose(s.m_nHandle);
     EXPECT_EQ(s.m_Stream->ReadByte(), 0x41);
-    EXPECT_EQ(s.m_Stream->ReadByte(), -1); // 0xFF reads as -1, like the end of the stream
+    EXPECT_EQ(s.m_Stream->ReadByte(), 0xFF);
+    EXPECT_EQ(s.m_Stream->ReadByte(), 0x80);
+    EXPECT_EQ(s.m_Stream->ReadByte(), -1); // the peer closed: the end of the stream
+    EXPECT_FALSE(s.m_Stream->IsOpen());
     char buffer[4];
     EXPECT_EQ(s.m_Stream->Read(buffer, -1), -1);
     EXPECT_EQ(s.m_Stream->Read(nullptr, 4), -1);

@@ -2,10 +2,12 @@
 // argument: small images of the shapes the reader meets (numbers, strings, arrays, variants and
 // records that hold them), made by the BIN1 writer.
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/reflection/ZVariant.h"
 #include "system/io/ZFileOutputStream.h"
+#include "system/serializer/Bin1Format.h"
 #include "system/serializer/ZBinarySerializer.h"
 #include "system/serializer/fuzz/Bin1FuzzTypes.h"
 
@@ -68,5 +70,24 @@ int main(int argc, char** argv) {
     }
     // A variant as the root.
     ok &= WriteSeed(folder, ZVariantRef(TypeOf<ZVariant>(), &values[4]));
+
+    // A variant whose array is a view of the root's array: one placement of the storage,
+    // reached by two arrays.
+    {
+        STestStruct2 root;
+        root.arrayField.PushBack(Record("first", 1));
+        root.arrayField.PushBack(Record("second", 2));
+        TArray<STestStruct> view;
+        STestStruct* first = root.arrayField.Data();
+        const uint64_t words[3] = {reinterpret_cast<uint64_t>(first), reinterpret_cast<uint64_t>(first + 2),
+                                   reinterpret_cast<uint64_t>(first + 2) | bin1::kNotOwnedBit};
+        std::memcpy(static_cast<void*>(&view), words, sizeof words);
+        root.variantField.m_pTypeID = TypeOf<TArray<STestStruct>>();
+        root.variantField.m_pData = &view;
+        ok &= WriteSeed(folder, ZVariantRef(root));
+        root.variantField.m_pTypeID = TypeOf<void>();
+        root.variantField.m_pData = nullptr;
+        view.ZeroInit();
+    }
     return ok ? 0 : 1;
 }

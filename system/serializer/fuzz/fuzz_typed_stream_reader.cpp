@@ -13,33 +13,11 @@
 #include "system/serializer/ZTypedStreamReader.h"
 #include "system/serializer/ZTypedStreamWriter.h"
 #include "system/serializer/fuzz/TypedStreamFuzzTypes.h"
+#include "system/serializer/testing/ZSizeHidingInputStream.h"
 
 namespace {
 
 void IgnoreDebugOutput(const char*, void*) {}
-
-// An input stream that does not tell its size.
-class ZSizelessStream final : public IInputStream {
-public:
-    ZSizelessStream(const uint8_t* bytes, size_t size) : m_Inner(bytes, bytes + size) {}
-    ZVariantRef GetTypedSelf() override { return {}; }
-    int32_t AddRef() override { return 1; }
-    int32_t Release() override { return 1; }
-    void* QueryInterface(TypeID) override { return nullptr; }
-    bool IsOpen() override { return true; }
-    bool CanSeek() override { return false; }
-    int64_t GetSize() override { return -1; }
-    int64_t GetPosition() override { return -1; }
-    void Close() override {}
-    ZString GetErrorText() override { return {}; }
-    int64_t Skip(int64_t count) override { return m_Inner.Skip(count); }
-    int64_t Seek(int64_t, int32_t) override { return -1; }
-    int64_t Read(void* destination, int64_t count) override { return m_Inner.Read(destination, count); }
-    int32_t ReadByte() override { return m_Inner.ReadByte(); }
-
-private:
-    ZMemoryInputStream m_Inner;
-};
 
 void Write(const ZVariant& value, TArray<uint8_t>& out) {
     ZMemoryOutputStream stream(&out);
@@ -89,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         Check(&stream);
     }
     {
-        ZSizelessStream stream(bytes, size);
+        ZSizeHidingInputStream stream(bytes, bytes + size, false);
         Check(&stream);
     }
     return 0;

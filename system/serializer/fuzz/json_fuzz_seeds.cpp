@@ -75,6 +75,12 @@ int main(int argc, char** argv) {
     test.variantField.Set(int32_t(9));
     ok &= WriteSeed(folder, test);
     ok &= WriteSeed(folder, ZString::FromLiteral("a \\ string / with \b\f\r escapes"));
+    // "%f" text of large numbers runs to hundreds of characters and must read back whole.
+    ZDynamicObject numbers = ZDynamicObject::MakeArray();
+    numbers.Append(ZDynamicObject::FromNumber(1e300));
+    numbers.Append(ZDynamicObject::FromNumber(-1.7976931348623157e308));
+    numbers.Append(ZDynamicObject::FromNumber(0.5));
+    ok &= WriteSeed(folder, numbers);
 
     const char* handWritten[] = {
         "{a: hello world , b:2}",

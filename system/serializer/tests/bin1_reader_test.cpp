@@ -432,6 +432,37 @@ TEST_F(Bin1Reader, CheckedReadsRejectValuesThatDoNotFitTheirType) {
     }
 }
 
+TEST_F(Bin1Reader, CheckedReadsWalkEveryElementOfSharedStorage) {
+    // The variant's array of one record is pointed at the first record of the root's array of
+    // two: the shorter array is walked first, and the second record must still be checked.
+    STestStruct2 root;
+    root.arrayField.PushBack(STestStruct{ZString::FromCString("one"), 1, 1.0f, STestStruct::eTestValueFive});
+    root.arrayField.PushBack(STestStruct{ZString::FromCString("two"), 2, 2.0f, STestStruct::eTestValueThree});
+    TArray<STestStruct> single;
+    single.PushBack(STestStruct{ZString::FromCString("own"), 3, 3.0f, STestStruct::eTestValueFive});
+    root.variantField.Set(single);
+    Bytes image = WriteValue(root);
+    const uint64_t shared = U64(image, 16);
+    const uint64_t held = U64(image, 16 + 32);
+    PutU64(image, 16 + held, shared);
+    PutU64(image, 16 + held + 8, shared + sizeof(STestStruct));
+    {
+        SRead read(image);
+        auto* loaded = static_cast<STestStruct2*>(read.Read(EReadMode::InPlace, TypeOf<STestStruct2>()));
+        ASSERT_NE(loaded, nullptr) << read.m_sError;
+        const auto* view = loaded->variantField.GetValue<TArray<STestStruct>>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->Size(), 1u);
+        EXPECT_EQ(view->Data(), loaded->arrayField.Data());
+        EXPECT_EQ(loaded->arrayField[1].intField, 2u);
+    }
+    // The second record's string claims more characters than the block holds.
+    PutU32(image, 16 + shared + sizeof(STestStruct), 0x40000000 | 0x00FFFFFF);
+    SRead read(image);
+    EXPECT_EQ(read.Read(EReadMode::InPlace, TypeOf<STestStruct2>()), nullptr);
+    EXPECT_NE(read.m_sError.find("outside the data block"), std::string::npos) << read.m_sError;
+}
+
 namespace {
 
 // Stores a type id the image never named into the variant slot of the record image.

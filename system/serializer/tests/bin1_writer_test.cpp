@@ -8,11 +8,34 @@
 
 using namespace bin1_test;
 
+// A record that holds an array of its own kind.
+struct SBin1TestNode {
+    TArray<SBin1TestNode> m_aChildren;
+    int32_t m_nValue = 0;
+
+    bool operator==(const SBin1TestNode& other) const {
+        return m_nValue == other.m_nValue && m_aChildren == other.m_aChildren;
+    }
+};
+
 namespace {
+
+constinit STypeNameBuffer s_NodeName("SBin1TestNode");
+constinit STypeMember s_aNodeMembers[] = {
+    VANTOR_TYPE_MEMBER(SBin1TestNode, m_aChildren),
+    VANTOR_TYPE_MEMBER(SBin1TestNode, m_nValue),
+};
+constinit ZClassTypeInfo s_NodeType = MakeClassTypeInfo<SBin1TestNode>(s_NodeName, s_aNodeMembers);
+constinit TTemplateTypeNameBuffer<1> s_NodeArrayName("TArray", TypeOf<SBin1TestNode>());
+constinit ZArrayTypeInfo s_NodeArrayType = MakeArrayTypeInfo<SBin1TestNode>(s_NodeArrayName);
 
 class Bin1Writer : public testing::Test {
 protected:
-    void SetUp() override { RegisterTestTypes(); }
+    void SetUp() override {
+        RegisterTestTypes();
+        GetTypeRegistry()->RegisterType(&s_NodeType);
+        GetTypeRegistry()->RegisterType(&s_NodeArrayType);
+    }
 };
 
 // The type names of an image's type-id segment, in record order.
@@ -192,6 +215,46 @@ TEST_F(Bin1Writer, AVariantThatPointsBackAtItsRecordEnds) {
     auto* loaded = static_cast<STestStruct2*>(reader.ReadInPlace(copy.Data(), copy.Size(), TypeOf<STestStruct2>()));
     ASSERT_NE(loaded, nullptr) << reader.GetErrorText().CStr();
     EXPECT_EQ(loaded->variantField.m_pData, loaded);
+}
+
+TEST_F(Bin1Writer, ArrayStorageThatLeadsBackToItsArrayIsPlacedOnce) {
+    // Two nodes whose first one's children are the two nodes themselves, and a root whose
+    // children are the same two: the storage is reached three times, once from inside itself.
+    // The arrays are views made by hand, as arrays read from an image are.
+    auto view = [](TArray<SBin1TestNode>& array, SBin1TestNode* first, uint32_t count) {
+        const uint64_t words[3] = {reinterpret_cast<uint64_t>(first), reinterpret_cast<uint64_t>(first + count),
+                                   reinterpret_cast<uint64_t>(first + count) | bin1::kNotOwnedBit};
+        std::memcpy(static_cast<void*>(&array), words, sizeof words);
+    };
+    SBin1TestNode ring[2];
+    ring[0].m_nValue = 1;
+    ring[1].m_nValue = 2;
+    view(ring[0].m_aChildren, ring, 2);
+    SBin1TestNode root;
+    root.m_nValue = 7;
+    view(root.m_aChildren, ring, 2);
+    const Bytes image = WriteValue(root);
+    root.m_aChildren.ZeroInit();
+    ring[0].m_aChildren.ZeroInit();
+    ASSERT_FALSE(image.empty());
+    const Bytes data = DataOf(image);
+    const uint64_t begin = U64(data, 0);
+    EXPECT_EQ(U32(data, begin - 4), 2u);
+    EXPECT_EQ(U64(data, begin), begin); // the first node's children: the same storage
+    EXPECT_EQ(U64(data, begin + 8), begin + 2 * sizeof(SBin1TestNode));
+
+    // It reads back, checked, as the same structure.
+    AlignedImage copy(image);
+    ZBinaryDeserializer reader;
+    ZTypeIDCustomDeserializer types;
+    reader.AddCustomDeserializer(&types);
+    auto* loaded = static_cast<SBin1TestNode*>(reader.ReadInPlace(copy.Data(), copy.Size(), TypeOf<SBin1TestNode>()));
+    ASSERT_NE(loaded, nullptr) << reader.GetErrorText().CStr();
+    EXPECT_EQ(loaded->m_nValue, 7);
+    ASSERT_EQ(loaded->m_aChildren.Size(), 2u);
+    EXPECT_EQ(loaded->m_aChildren[0].m_aChildren.Data(), loaded->m_aChildren.Data());
+    EXPECT_EQ(loaded->m_aChildren[1].m_nValue, 2);
+    EXPECT_TRUE(loaded->m_aChildren[1].m_aChildren.IsEmpty());
 }
 
 TEST_F(Bin1Writer, BigEndianReversesScalarsAndSegmentNumbers) {

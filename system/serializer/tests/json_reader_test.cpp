@@ -142,6 +142,22 @@ TEST(JsonReader, LongStringsAreKeptWhole) {
     EXPECT_EQ((*value.GetMembers())[1].value.GetValue().GetValue<ZString>()->Length(), big.size());
 }
 
+TEST(JsonReader, LongNumbersAreReadWhole) {
+    // "%f" text of a large float64 (as the writer makes it) runs to hundreds of characters.
+    for (const double number : {1e300, -1.7976931348623157e308, 123456789.125, 1e-7}) {
+        char text[400];
+        std::snprintf(text, sizeof text, "[%f,7]", number);
+        const ZDynamicObject value = ParseJsonText(ZString::FromCString(text));
+        ASSERT_EQ(value.Size(), 2u) << text;
+        ASSERT_NE(value.At(0).GetValue().GetValue<double>(), nullptr);
+        char back[400];
+        std::snprintf(back, sizeof back, "%f", *value.At(0).GetValue().GetValue<double>());
+        std::snprintf(text, sizeof text, "%f", number);
+        EXPECT_STREQ(back, text);
+        EXPECT_EQ(*value.At(1).GetValue().GetValue<double>(), 7.0);
+    }
+}
+
 std::string Nested(uint32_t depth, const char* inner) {
     std::string text;
     for (uint32_t i = 0; i < depth; ++i) text += (i % 2 == 0) ? "[" : "{\"k\":";

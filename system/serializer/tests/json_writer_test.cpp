@@ -249,6 +249,23 @@ TEST_F(JsonWriter, ComponentArgumentsAndInterface) {
     ZJsonSerializer detached(SComponentArguments{0, nullptr});
     EXPECT_FALSE(detached.Serialize(int32_t(1)));
     EXPECT_FALSE(detached.GetErrorText().IsEmpty());
+
+    // Arguments that are no text writer are refused, and a pointer to something that is not a
+    // component is never called into.
+    int32_t number = 5;
+    int32_t* notAComponent = &number;
+    IComponentInterface* notAWriter = &stream;
+    const ZVariantRef wrong[][1] = {{ZVariantRef(notAComponent)}, {ZVariantRef(notAWriter)}, {ZVariantRef(number)}};
+    for (const auto& argument : wrong) {
+        ZJsonSerializer refused(SComponentArguments{1, argument});
+        EXPECT_FALSE(refused.Serialize(int32_t(1)));
+    }
+    // A writer reached through its component interface is taken.
+    IComponentInterface* asComponent = &writer;
+    const ZVariantRef component[] = {ZVariantRef(asComponent)};
+    ZJsonSerializer throughComponent(SComponentArguments{1, component});
+    EXPECT_TRUE(throughComponent.Serialize(int32_t(3)));
+    EXPECT_EQ(std::string(bytes.Begin(), bytes.End()), "123");
 }
 
 TEST_F(JsonWriter, ComponentMadeByName) {

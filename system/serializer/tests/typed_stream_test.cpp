@@ -9,10 +9,10 @@
 #include "runtime/core/reflection/TypeOperations.h"
 #include "runtime/core/reflection/TypeRegistration.h"
 #include "runtime/core/reflection/ZDynamicObject.h"
-#include "system/io/ZMemoryInputStream.h"
 #include "system/io/ZMemoryOutputStream.h"
 #include "system/serializer/ZTypedStreamReader.h"
 #include "system/serializer/ZTypedStreamWriter.h"
+#include "system/serializer/testing/ZSizeHidingInputStream.h"
 
 // ---- types this test registers ------------------------------------------------------------------
 
@@ -155,36 +155,6 @@ Bytes Write(const T& value) {
     return Bytes(out.Begin(), out.End());
 }
 
-// An input stream over bytes that may hide its size (as a decompressing stream does).
-class ZTestInputStream final : public IInputStream {
-public:
-    ZTestInputStream(const Bytes& bytes, bool knowsSize) : m_Bytes(bytes), m_bKnowsSize(knowsSize) {}
-    ZVariantRef GetTypedSelf() override { return {}; }
-    int32_t AddRef() override { return 1; }
-    int32_t Release() override { return 1; }
-    void* QueryInterface(TypeID) override { return nullptr; }
-    bool IsOpen() override { return true; }
-    bool CanSeek() override { return false; }
-    int64_t GetSize() override { return m_bKnowsSize ? int64_t(m_Bytes.size()) : -1; }
-    int64_t GetPosition() override { return m_bKnowsSize ? int64_t(m_nPosition) : -1; }
-    void Close() override {}
-    ZString GetErrorText() override { return {}; }
-    int64_t Skip(int64_t) override { return -1; }
-    int64_t Seek(int64_t, int32_t) override { return -1; }
-    int64_t Read(void* destination, int64_t count) override {
-        const size_t n = std::min<size_t>(size_t(count), m_Bytes.size() - m_nPosition);
-        if (n != 0) std::memcpy(destination, m_Bytes.data() + m_nPosition, n);
-        m_nPosition += n;
-        return int64_t(n);
-    }
-    int32_t ReadByte() override { return m_nPosition < m_Bytes.size() ? m_Bytes[m_nPosition++] : -1; }
-
-private:
-    Bytes m_Bytes;
-    bool m_bKnowsSize;
-    size_t m_nPosition = 0;
-};
-
 struct SReadResult {
     ZVariant m_Value;
     bool m_bError;
@@ -192,7 +162,7 @@ struct SReadResult {
 };
 
 SReadResult Read(const Bytes& bytes, bool knowsSize = true) {
-    ZTestInputStream stream(bytes, knowsSize);
+    ZSizeHidingInputStream stream(bytes.data(), bytes.data() + bytes.size(), knowsSize);
     ZTypedStreamReader reader(&stream);
     SReadResult result{reader.ReadTypedValue(), reader.HasError(), reader.GetErrorText().CStr()};
     return result;
