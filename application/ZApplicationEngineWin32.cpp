@@ -17,6 +17,7 @@
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Process.h"
 #include "platform/os/Thread.h"
+#include "platform/window/Window.h"
 #include "runtime/core/config/IIniFile.h"
 #include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/memory/IAllocator.h"
@@ -125,6 +126,8 @@ void ZApplicationEngineWin32::Shutdown() {
 }
 
 void ZApplicationEngineWin32::Quit() { Exit(kExitCodeSuccess); }
+
+void ZApplicationEngineWin32::RequestAttention() { platform::FlashWindow(m_Window.GetWindow(), false); }
 
 void ZApplicationEngineWin32::Exit(int32_t exitCode) {
     ResetStoreState();

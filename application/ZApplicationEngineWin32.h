@@ -8,6 +8,10 @@
 // the engine did not boot; kExitCodeFatal when "thumbs.dat" did not load or the modules could
 // not be initialised.
 //
+// The save slots and the level flow's requests live with the application; the save-game console
+// commands (savegame_*) reach them through it (game/main/levelflow) until the save system and the
+// level manager take them over.
+//
 // The online store runs offline unless the deployment's credentials are in the settings store
 // (runtime/platformservices/StoreGlue.h); either way it never keeps the program from starting.
 //
@@ -23,6 +27,9 @@
 #include "application/ZMainWindowServices.h"
 #include "application/ZWin32ApplicationBase.h"
 #include "application/engine/ZEngineAppCommon.h"
+#include "game/main/levelflow/ZLevelFlow.h"
+#include "game/main/levelflow/ZSaveGameCommands.h"
+#include "game/main/levelflow/ZSaveSlotManager.h"
 #include "game/utilities/ZPlatformGraphicsSettingsStore.h"
 #include "platform/store/StorePlatform.h"
 #include "runtime/core/containers/TArray.h"
@@ -68,6 +75,8 @@ public:
     int32_t Run(int32_t argc, char** argv) override;
     // Ends the process with exit code 0 (Exit(0)).
     void Quit() override;
+    // Returns the main window to its ordinary state: any flashing for attention stops.
+    void RequestAttention() override;
     // Forgets the store handles and sign-in strings, then ends the process with the code.
     [[noreturn]] void Exit(int32_t exitCode);
 
@@ -81,6 +90,10 @@ public:
     const TArray<TArray<ZString>>& GetLobbyRedirections() const { return m_aLobbyRedirections; }
 
     ZEngineAppCommon& GetEngine() { return m_Engine; }
+    // The save slots and the level flow's requests; the save-game console commands reach them
+    // while the application lives.
+    ZSaveSlotManager& GetSaveSlots() { return m_SaveSlots; }
+    ZLevelFlow& GetLevelFlow() { return m_LevelFlow; }
     ZApplicationWindow& GetWindow() { return m_Window; }
     ZMainWindowServices& GetWindowServices() { return m_Services; }
     // The graphics settings manager and the debug console, once Run has prepared them (null
@@ -140,5 +153,8 @@ private:
     ZEngine m_Engine;
     ZServices m_Services;
     ZApplicationWindow m_Window;
+    ZSaveSlotManager m_SaveSlots;
+    ZLevelFlow m_LevelFlow;
+    ZSaveGameCommands m_SaveGameCommands{&m_SaveSlots, &m_LevelFlow};
     TArray<TArray<ZString>> m_aLobbyRedirections;
 };

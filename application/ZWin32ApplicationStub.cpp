@@ -5,6 +5,7 @@
 
 #include "application/ConfigurationSources.h"
 #include "application/ExitCodes.h"
+#include "application/NetworkStart.h"
 #include "application/services/ApplicationOptions.h"
 #include "application/services/ProcessorRecords.h"
 #include "application/services/StoragePath.h"
@@ -65,6 +66,8 @@ void ZWin32ApplicationStub::Quit() { exit(kExitCodeSuccess); }
 
 bool ZWin32ApplicationStub::Init(const ZString& defaultIniText) {
     m_bInitialised = true;
+    // Start-up goes on without a network; the flag tells the rest of the program.
+    StartNetwork();
     return LoadConfiguration(*this, defaultIniText);
 }
 

@@ -65,7 +65,7 @@ public:
     // Ends the process with exit code 0.
     void Quit() override;
 
-    // Sets the initialised flag and loads the configuration (ConfigurationSources.h) from the
+    // Sets the initialised flag, checks the network (NetworkStart.h) and loads the configuration (ConfigurationSources.h) from the
     // default INI text, the files and the command line. Answers the configuration-loaded flag.
     virtual bool Init(const ZString& defaultIniText);
     // The project's INI files; the stub has none.

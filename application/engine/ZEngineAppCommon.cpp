@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <atomic>
+
 #include "application/services/ApplicationOptions.h"
 #include "game/utilities/ZGraphicsSettingsManager.h"
 #include "platform/os/Clock.h"
+#include "platform/os/DebugOutput.h"
+#include "runtime/core/containers/TArray.h"
+#include "runtime/core/module/IApplication.h"
+
+namespace {
+
+std::atomic<StartSceneLoader> g_pStartSceneLoader{nullptr};
+
+} // namespace
 
 // ---- SGameClock -----------------------------------------------------------------------------
 
@@ -56,11 +67,30 @@ ZEngineAppCommon::ZEngineAppCommon(IApplication* application) : m_pApplication(a
     m_Clock.m_nCounterFrequency = platform::GetPerformanceFrequency();
 }
 
+StartSceneLoader ZEngineAppCommon::SetStartSceneLoader(StartSceneLoader loader) {
+    return g_pStartSceneLoader.exchange(loader, std::memory_order_acq_rel);
+}
+
 bool ZEngineAppCommon::Boot(const SRenderDestinationDesc& screen) {
     m_Screen = screen;
     m_bQuitWhenLoaded = GetApplicationOptionBool("QuitWhenLoaded"_zs, false);
     // Game time stands still until the game loop starts playing and resumes it.
     m_Clock.m_bPaused = true;
+
+    TArray<ZString> bricks;
+    for (const ZString& piece : GetStartSceneName().Split(',')) {
+        const ZString trimmed = piece.Trim();
+        if (!trimmed.IsEmpty()) bricks.PushBack(trimmed);
+    }
+    if (!bricks.IsEmpty()) {
+        const ZString scene = bricks[0];
+        bricks.EraseAt(bricks.Begin());
+        if (m_pApplication != nullptr) m_pApplication->SetProperty("Scene"_zs, scene);
+        if (StartSceneLoader loader = g_pStartSceneLoader.load(std::memory_order_acquire)) {
+            if (!loader(scene, bricks)) return false;
+            platform::DebugOutput("Scene initialization complete\n");
+        }
+    }
     m_bBooted = true;
     return true;
 }

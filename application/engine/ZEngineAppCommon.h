@@ -16,6 +16,12 @@
 #include "runtime/core/string/ZString.h"
 
 class IApplication;
+template <typename T>
+class TArray;
+
+// Loads the first scene with its additional scenes (bricks); the scene subsystem installs it
+// (ZEngineAppCommon::SetStartSceneLoader). False when the scene could not be loaded.
+using StartSceneLoader = bool (*)(const ZString& scene, const TArray<ZString>& bricks);
 
 // The frame update record handed to every frame update: times in ticks of 2^-20 s.
 struct SFrameUpdateRecord {
@@ -84,7 +90,12 @@ public:
     IApplication* GetApplication() const { return m_pApplication; }
 
     // Boots the engine for the screen: keeps the description, reads the settings the main loop
-    // needs, and stops game time until the game loop runs. True when the main loop may run.
+    // needs, stops game time until the game loop runs, and loads the first scene: the start
+    // scene list (GetStartSceneName) split at "," and trimmed; the first piece is the scene, the
+    // others its bricks. A non-empty list sets the property "Scene" to the scene and goes to the
+    // installed start-scene loader; without a loader (no scene subsystem in the program) no scene
+    // is loaded and the boot goes on. True when the main loop may run; false when the scene could
+    // not be loaded.
     virtual bool Boot(const SRenderDestinationDesc& screen);
     // One pass of the main loop: false (without running the frame body) once the quit request is
     // set, else runs RunFrame and answers true.
@@ -122,6 +133,9 @@ public:
     SGameClock& GetClock() { return m_Clock; }
     const SGameClock& GetClock() const { return m_Clock; }
     int32_t GetTransitionState() const { return m_nTransitionState; }
+
+    // The process's start-scene loader (null removes it); returns the previous one.
+    static StartSceneLoader SetStartSceneLoader(StartSceneLoader loader);
 
     // The scene (or comma-separated scenes) to load first: the benchmark scenes of
     // "BENCHMARK_SCENE_INDEX" when "START_BENCHMARK" is on, else the option "SCENE_FILE".

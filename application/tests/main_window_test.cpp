@@ -26,21 +26,8 @@ namespace {
 
 using namespace platform;
 
-// The scoped test application with properties.
-class ZTestApplication : public ZScopedTestApplication {
-public:
-    void SetProperty(const ZString& name, const ZString& value) override {
-        if (value.IsEmpty()) m_Properties.Erase(name);
-        else m_Properties.Insert(name, value);
-    }
-    ZString GetProperty(const ZString& name) override {
-        const ZString* value = m_Properties.FindValue(name);
-        return value != nullptr ? *value : ZString();
-    }
-
-private:
-    TMap<ZString, ZString> m_Properties;
-};
+// The test application, with properties, as the current application.
+using ZTestApplication = ZScopedTestApplication;
 
 struct SDisplayRequest {
     EDisplaySetting m_eSetting;

@@ -12,28 +12,8 @@ program=$1
 encoder=$2
 work=$3
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${first_pid:-}" ] && kill -9 "$first_pid" 2>/dev/null
-    exit 1
-}
-
-rm -rf "$work"
-mkdir -p "$work/bin" "$work/home" "$work/runtime" "$work/cwd" || fail "cannot make $work"
-chmod 700 "$work/runtime"
-# The program reads its configuration from its own folder: give it a folder of its own.
-ln -f "$program" "$work/bin/vantor3" 2>/dev/null || cp "$program" "$work/bin/vantor3" || fail "cannot place the program"
-
-# A clean environment: no display (the window runs headless), a home and runtime folder of the test.
-run() {
-    (cd "$work/cwd" && exec env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
-        "$work/bin/vantor3" "$@")
-}
-
-thumbs() {
-    printf '%s\n' "$@" > "$work/thumbs.ini" && "$encoder" encode "$work/thumbs.ini" "$work/bin/thumbs.dat" ||
-        fail "cannot write thumbs.dat"
-}
+. "$(dirname "$0")/program_test_support.sh"
+prepare_work
 
 # 1. No configuration.
 rm -f "$work/bin/thumbs.dat"
@@ -62,35 +42,21 @@ grep -q "main loop ended after 0 frame(s)" "$work/out3" || fail "the run did not
 
 # 4. One copy at a time.
 thumbs "[application]" "QuitWhenLoaded=0"
-# The subshell becomes the program (exec), so $! is the program's own process.
-(cd "$work/cwd" && exec env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
-    "$work/bin/vantor3") > "$work/out4" 2> "$work/err4" &
-first_pid=$!
-tries=0
-until grep -q "main loop running" "$work/out4" 2>/dev/null; do
-    kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended early: $(cat "$work/out4" "$work/err4")"
-    tries=$((tries + 1))
-    [ "$tries" -lt 600 ] || fail "the first copy did not reach its main loop"
-    sleep 0.1
-done
+start "$work/out4" "$work/err4"
+wait_for_line "main loop running" "$work/out4"
 run > "$work/out5" 2> "$work/err5"
 code=$?
 [ "$code" -eq 0 ] || fail "the second copy ended with $code"
 grep -q "already running; asked the running copy to come to the front" "$work/err5" ||
     fail "the second copy did not ask the first: $(cat "$work/out5" "$work/err5")"
 grep -q "memory manager ready" "$work/out5" && fail "the second copy went on with its start-up"
-kill -0 "$first_pid" 2>/dev/null || fail "the first copy did not survive the second"
+kill -0 "$pid" 2>/dev/null || fail "the first copy did not survive the second"
 # The first copy takes the request in its main loop and brings its window to the front.
-tries=0
-until grep -q "another copy was started; bringing the window to the front" "$work/out4" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 300 ] || fail "the first copy did not take the second one's request: $(cat "$work/out4")"
-    sleep 0.1
-done
-kill -TERM "$first_pid"
-wait "$first_pid"
+wait_for_line "another copy was started; bringing the window to the front" "$work/out4"
+kill -TERM "$pid"
+wait "$pid"
 code=$?
-first_pid=
+pid=
 [ "$code" -eq 0 ] || fail "the first copy ended with $code after being asked to quit"
 
 rm -rf "$work"

@@ -11,21 +11,28 @@
 #include "application/ConfigurationSources.h"
 #include "application/DefaultIniText.h"
 #include "application/ExitCodes.h"
+#include "application/NetworkStart.h"
 #include "application/ProgramStart.h"
+#include "application/TimeConversions.h"
 #include "application/ZApplicationEngineWin32.h"
 #include "application/ZRegistryKey.h"
 #include "application/ZWin32ApplicationBase.h"
+#include "application/crash/ErrorMail.h"
 #include "application/survey/HardwareSurvey.h"
 #include "game/utilities/ZDebugConsole.h"
 #include "game/utilities/ZGraphicsSettingsManager.h"
+#include "platform/net/Socket.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Paths.h"
 #include "platform/os/tests/EnvironmentGuard.h"
 #include "platform/os/tests/TempFolder.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/store/ScriptedStoreBackEnd.h"
+#include "platform/window/Window.h"
 #include "runtime/core/config/CommandLineOptions.h"
 #include "runtime/core/config/TextContainer.h"
 #include "runtime/core/config/ZIniFile.h"
+#include "runtime/core/configvars/OnlineConfigVars.h"
 #include "runtime/core/configvars/RenderConfigVars.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZSimpleModuleBase.h"
@@ -421,6 +428,109 @@ TEST_F(EngineApplication, RunSetsUpTheGraphicsSettingsAndRunsTheConsoleLinesOfTh
     EXPECT_EQ(g_pGraphicsSettingsManager, nullptr);
     EXPECT_EQ(GetDebugConsole(), nullptr);
     g_render_HDRMax.SetValue(hdrBefore);
+}
+
+TEST_F(EngineApplication, TheSaveGameCommandsReachTheApplicationsSaveSlotsWhileItLives) {
+    EXPECT_EQ(GetSaveGameCommandTarget(), nullptr);
+    {
+        ZApplicationEngineWin32 app(0, nullptr, &m_Manager);
+        ASSERT_NE(GetSaveGameCommandTarget(), nullptr);
+        // No save system yet: there is no autosave, so the level flow loads without one.
+        ExecuteConfigCommand("savegame_LoadAutosave", "1");
+        EXPECT_TRUE(app.GetLevelFlow().IsBusy());
+        app.GetLevelFlow().SetLevelRunning(true);
+        app.GetLevelFlow().SetLocalPlayer(true);
+        ExecuteConfigCommand("savegame_RequestAutosave", "");
+        EXPECT_TRUE(app.GetLevelFlow().IsAutosaveRequested());
+    }
+    EXPECT_EQ(GetSaveGameCommandTarget(), nullptr);
+}
+
+TEST_F(EngineApplication, ResettingTheWindowFlashStopsTheMainWindowsFlashing) {
+    ASSERT_TRUE(platform::UseNullWindowBackEnd());
+    ZApplicationEngineWin32 app(0, nullptr, &m_Manager);
+    app.GetWindow().StartMessageThread();
+    const platform::WindowHandle window = app.GetWindow().GetWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(platform::FlashWindow(window, true));
+    app.RequestAttention();
+    EXPECT_FALSE(platform::IsWindowFlashing(window));
+    app.GetWindow().CloseWindow();
+    app.RequestAttention(); // no window: nothing happens
+}
+
+bool FailingSceneLoader(const ZString&, const TArray<ZString>&) { return false; }
+
+TEST_F(EngineApplication, AFailedBootEndsTheRunWithItsOwnExitCode) {
+    ASSERT_TRUE(platform::UseNullWindowBackEnd());
+    const StartSceneLoader previous = ZEngineAppCommon::SetStartSceneLoader(&FailingSceneLoader);
+    {
+        // The process's module manager: the engine reads its options through its application.
+        ZApplicationEngineWin32 app(0, nullptr);
+        ASSERT_TRUE(app.Init(ZString::FromLiteral(kDefaultIniText)));
+        app.SetOption("SCENE_FILE"_zs, "scenes/missing.entity"_zs);
+        app.SetOption("QuitWhenLoaded"_zs, "1"_zs); // should the boot succeed, the run still ends
+        EXPECT_EQ(app.Run(0, nullptr), kExitCodeBootFailed);
+        EXPECT_NE(kExitCodeBootFailed, kExitCodeSuccess);
+        EXPECT_EQ(app.GetEngine().GetFrameCount(), 0u); // no main loop
+        ResetStoreState();
+    }
+    ZEngineAppCommon::SetStartSceneLoader(previous);
+}
+
+TEST_F(EngineApplication, JustInTimeDebuggingChangesNoSystemSettings) {
+    ZModuleManager manager;
+    ZProjectApplication app(0, nullptr, &manager);
+    app.SetOption("PCJustInTimeDebugging"_zs, "1"_zs);
+    const int32_t writes = m_Settings.GetWriteCount();
+    EXPECT_EQ(app.Execute(), 0);
+    EXPECT_EQ(m_Settings.GetWriteCount(), writes);
+    EXPECT_FALSE(m_Settings.KeyExists("Software\\Microsoft\\Windows\\Windows Error Reporting"));
+    EXPECT_FALSE(m_Settings.KeyExists("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug"));
+}
+
+TEST(ReportSender, IsTheUserAtTheHost) {
+    ZProjectApplication app(0, nullptr);
+    char expected[256];
+    FormatUserAtHost(expected, sizeof expected);
+    char sender[256] = "";
+    app.FillReportSender(sender);
+    EXPECT_STREQ(sender, expected);
+    EXPECT_EQ(strncmp(sender, "C2", 2), 0);
+    EXPECT_NE(strchr(sender, '@'), nullptr);
+}
+
+TEST(NetworkStart, FindsTheSocketsAndTheLastLocalAddressOfAnInterface) {
+    EXPECT_TRUE(StartNetwork());
+    EXPECT_TRUE(IsNetworkStarted());
+    uint32_t expected = 0;
+    std::vector<platform::SNetInterfaceAddress> interfaces;
+    ASSERT_TRUE(platform::GetInterfaceAddresses(&interfaces));
+    for (const platform::SNetInterfaceAddress& entry : interfaces) {
+        const uint8_t* b = entry.m_Address.m_aBytes;
+        if (entry.m_Address.m_eFamily == platform::EAddressFamily::IPv4 && entry.m_bUp && !entry.m_bLoopback &&
+            b[0] != 127)
+            expected = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    }
+    EXPECT_EQ(GetLocalNetworkAddress(), expected);
+}
+
+TEST(TimeConversions, CounterAndCalendarTimes) {
+    const int64_t before = platform::GetPerformanceCounter();
+    const int64_t read = ReadPerformanceCounter();
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, platform::GetPerformanceCounter());
+
+    platform::SCalendarTime epoch;
+    epoch.year = 1970;
+    EXPECT_EQ(SystemTimeToFileTime64(epoch), platform::kFileTimeOfUnixEpoch);
+    platform::SCalendarTime start; // 1601-01-01
+    EXPECT_EQ(SystemTimeToFileTime64(start), 0u);
+    platform::SCalendarTime leap;
+    leap.year = 2001;
+    leap.month = 2;
+    leap.day = 29; // not a leap year
+    EXPECT_EQ(SystemTimeToFileTime64(leap), 0u);
 }
 
 } // namespace

@@ -719,18 +719,7 @@ void ZGraphicsSettingsManager::LoadQualitySettings(bool readStore) {
             overridden = true;
         }
     }
-    if (overridden) {
-        profile.m_nValue = kQualityProfileCustom;
-        for (int32_t p = 0; p < kQualityProfileCount && profile.m_nValue == kQualityProfileCustom; ++p) {
-            bool same = true;
-            for (int32_t i = 0; i < eQuality_QualityProfile && same; ++i) same = g_aQualitySettings[i].m_nValue == m_aProfileRows[p][i];
-            if (same) profile.m_nValue = p;
-        }
-        if (profile.m_nValue == kQualityProfileCustom) {
-            for (int32_t i = 0; i < eQuality_QualityProfile; ++i) custom[i] = g_aQualitySettings[i].m_nValue;
-            custom[eQuality_QualityProfile] = kQualityProfileCustom;
-        }
-    }
+    if (overridden) SetProfileFromLevels(true);
 
     ApplyQualitySettings();
     SaveQualitySettings();
@@ -761,23 +750,26 @@ void ZGraphicsSettingsManager::SaveQualitySettings() {
     for (int32_t i = 0; i < eQuality_QualityProfile; ++i) store.WriteNumber(g_aQualitySettings[i].m_sName, g_aQualitySettings[i].m_nSavedValue);
 }
 
-void ZGraphicsSettingsManager::MatchQualityProfile() {
-    if (!m_bInitialized) return;
+void ZGraphicsSettingsManager::SetProfileFromLevels(bool findBuiltIn) {
     SQualitySettingRow& profile = g_aQualitySettings[eQuality_QualityProfile];
-    if (profile.m_nValue != kQualityProfileCustom) {
-        for (int32_t p = 0; p < kProfileRowCount; ++p) {
-            bool same = true;
-            for (int32_t i = 0; i < eQuality_QualityProfile && same; ++i) same = g_aQualitySettings[i].m_nValue == m_aProfileRows[p][i];
-            if (same) {
-                profile.m_nValue = p;
-                return;
-            }
+    for (int32_t p = 0; findBuiltIn && p < kQualityProfileCount; ++p) {
+        bool same = true;
+        for (int32_t i = 0; i < eQuality_QualityProfile && same; ++i) same = g_aQualitySettings[i].m_nValue == m_aProfileRows[p][i];
+        if (same) {
+            profile.m_nValue = p;
+            return;
         }
     }
     int32_t* custom = m_aProfileRows[kQualityProfileCustom];
     for (int32_t i = 0; i < eQuality_QualityProfile; ++i) custom[i] = g_aQualitySettings[i].m_nValue;
     custom[eQuality_QualityProfile] = kQualityProfileCustom;
     profile.m_nValue = kQualityProfileCustom;
+}
+
+void ZGraphicsSettingsManager::MatchQualityProfile() {
+    if (!m_bInitialized) return;
+    // Once custom, the levels stay custom: only the custom row follows them.
+    SetProfileFromLevels(g_aQualitySettings[eQuality_QualityProfile].m_nValue != kQualityProfileCustom);
 }
 
 void ZGraphicsSettingsManager::OnQualitySettingChanged() {

@@ -163,6 +163,9 @@ private:
     const SAdapterOutput* ChosenOutput() const;
     const SAdapterDescription* ChosenAdapter() const;
     void ApplyFixVersion();
+    // The profile becomes the first built-in row that the levels match (when findBuiltIn); when
+    // none does, the custom one, which takes the levels.
+    void SetProfileFromLevels(bool findBuiltIn);
     bool FindResolution(int32_t width, int32_t height) const;
 
     IGraphicsSettingsStore* m_pStore;

@@ -110,15 +110,10 @@ bool GetDefaultAudioDevice(SAudioDevice* out, const std::string& root) {
     std::string text;
     if (!ReadSurveyFile(SurveyPath(root, "/proc/asound/cards"), &text)) return false;
     // " 0 [PCH            ]: HDA-Intel - HDA Intel PCH"
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
+    return !ForEachSurveyLine(text, [out](const std::string& line) {
         const std::string trimmed = TrimSurveyText(line);
         if (trimmed.empty() || trimmed[0] < '0' || trimmed[0] > '9' || trimmed.find('[') == std::string::npos)
-            continue;
+            return true;
         const size_t dash = trimmed.find(" - ");
         SAudioDevice device;
         if (dash != std::string::npos) {
@@ -128,30 +123,25 @@ bool GetDefaultAudioDevice(SAudioDevice* out, const std::string& root) {
             const size_t close = trimmed.find(']', open);
             if (close != std::string::npos) device.m_sName = TrimSurveyText(trimmed.substr(open + 1, close - open - 1));
         }
-        if (device.m_sName.empty()) continue;
+        if (device.m_sName.empty()) return true;
         *out = device;
-        return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 std::string FindMountPoint(const std::string& path, const std::string& root) {
     std::string text;
     std::string best = "/";
     if (!ReadSurveyFile(SurveyPath(root, "/proc/self/mounts"), &text)) return best;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
+    ForEachSurveyLine(text, [&](const std::string& line) {
         const size_t first = line.find(' ');
-        if (first == std::string::npos) continue;
+        if (first == std::string::npos) return true;
         const size_t second = line.find(' ', first + 1);
         const std::string mountPoint =
             UnescapeMountField(line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
         if (ContainsPath(mountPoint, path) && mountPoint.size() > best.size()) best = mountPoint;
-    }
+        return true;
+    });
     return best;
 }
 

@@ -41,14 +41,9 @@ bool PciNameTable::Load(const std::string& root) {
 
     uint32_t vendor = 0;
     bool inVendor = false;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.empty() || line[0] == '#') continue;
-        if (line[0] == 'C' && line.size() > 1 && line[1] == ' ') break; // the device classes follow: done
+    ForEachSurveyLine(text, [&](const std::string& line) {
+        if (line.empty() || line[0] == '#') return true;
+        if (line[0] == 'C' && line.size() > 1 && line[1] == ' ') return false; // the device classes follow: done
         uint32_t id;
         if (line[0] != '\t') {
             inVendor = ParseHex4(line, 0, &id);
@@ -59,7 +54,8 @@ bool PciNameTable::Load(const std::string& root) {
         } else if (inVendor && line.size() > 1 && line[1] != '\t' && ParseHex4(line, 1, &id)) {
             m_Devices[vendor << 16 | id] = TrimSurveyText(line.substr(5));
         }
-    }
+        return true;
+    });
     return true;
 }
 

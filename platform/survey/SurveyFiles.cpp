@@ -94,21 +94,14 @@ std::string LastPathComponent(const std::string& path) {
 }
 
 bool FindSurveyKeyValue(const std::string& text, const std::string& key, char separator, std::string* value) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
+    return !ForEachSurveyLine(text, [&](const std::string& line) {
         const size_t at = line.find(separator);
-        if (at != std::string::npos && TrimSurveyText(line.substr(0, at)) == key) {
-            std::string found = TrimSurveyText(line.substr(at + 1));
-            if (found.size() >= 2 && found.front() == '"' && found.back() == '"') found = found.substr(1, found.size() - 2);
-            *value = found;
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
+        if (at == std::string::npos || TrimSurveyText(line.substr(0, at)) != key) return true;
+        std::string found = TrimSurveyText(line.substr(at + 1));
+        if (found.size() >= 2 && found.front() == '"' && found.back() == '"') found = found.substr(1, found.size() - 2);
+        *value = found;
+        return false;
+    });
 }
 
 } // namespace platform

@@ -32,6 +32,20 @@ std::string LastPathComponent(const std::string& path);
 
 std::string TrimSurveyText(const std::string& text);
 
+// Calls visit(const std::string& line) for every line of the text, without its line feed, in
+// order, until visit answers false. Answers whether every line was visited.
+template <typename Visit>
+bool ForEachSurveyLine(const std::string& text, Visit visit) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (!visit(text.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // The value of "key<sep>value" lines of a text (the first line whose key matches exactly after
 // trimming; the value trimmed, and unquoted when it is in double quotes). False when none.
 bool FindSurveyKeyValue(const std::string& text, const std::string& key, char separator, std::string* value);

@@ -4,50 +4,42 @@
 
 namespace platform {
 
-SSurveyValue SSurveyValue::Text(std::string text, int32_t cimType) {
+namespace {
+
+// A value of the kind and CIM type, its payload still empty.
+SSurveyValue Make(ESurveyValueKind kind, int32_t cimType) {
     SSurveyValue value;
-    value.m_eKind = ESurveyValueKind::Text;
+    value.m_eKind = kind;
     value.m_nCimType = cimType;
+    return value;
+}
+
+SSurveyValue Integer(int64_t number, int32_t cimType) {
+    SSurveyValue value = Make(ESurveyValueKind::Integer, cimType);
+    value.m_nInteger = number;
+    return value;
+}
+
+} // namespace
+
+SSurveyValue SSurveyValue::Text(std::string text, int32_t cimType) {
+    SSurveyValue value = Make(ESurveyValueKind::Text, cimType);
     value.m_sText = std::move(text);
     return value;
 }
 
 SSurveyValue SSurveyValue::Boolean(bool flag) {
-    SSurveyValue value;
-    value.m_eKind = ESurveyValueKind::Boolean;
-    value.m_nCimType = kCimBoolean;
+    SSurveyValue value = Make(ESurveyValueKind::Boolean, kCimBoolean);
     value.m_bBoolean = flag;
     return value;
 }
 
-SSurveyValue SSurveyValue::SInt16(int16_t number) {
-    SSurveyValue value;
-    value.m_eKind = ESurveyValueKind::Integer;
-    value.m_nCimType = kCimSInt16;
-    value.m_nInteger = number;
-    return value;
-}
-
-SSurveyValue SSurveyValue::UInt16(uint16_t number) {
-    SSurveyValue value;
-    value.m_eKind = ESurveyValueKind::Integer;
-    value.m_nCimType = kCimUInt16;
-    value.m_nInteger = number;
-    return value;
-}
-
-SSurveyValue SSurveyValue::UInt32(uint32_t number) {
-    SSurveyValue value;
-    value.m_eKind = ESurveyValueKind::Integer;
-    value.m_nCimType = kCimUInt32;
-    value.m_nInteger = number;
-    return value;
-}
+SSurveyValue SSurveyValue::SInt16(int16_t number) { return Integer(number, kCimSInt16); }
+SSurveyValue SSurveyValue::UInt16(uint16_t number) { return Integer(number, kCimUInt16); }
+SSurveyValue SSurveyValue::UInt32(uint32_t number) { return Integer(number, kCimUInt32); }
 
 SSurveyValue SSurveyValue::Real32(float number) {
-    SSurveyValue value;
-    value.m_eKind = ESurveyValueKind::Real;
-    value.m_nCimType = kCimReal32;
+    SSurveyValue value = Make(ESurveyValueKind::Real, kCimReal32);
     value.m_fReal = number;
     return value;
 }
@@ -55,19 +47,12 @@ SSurveyValue SSurveyValue::Real32(float number) {
 SSurveyValue SSurveyValue::UInt64(uint64_t number) { return Text(std::to_string(number), kCimUInt64); }
 
 SSurveyValue SSurveyValue::UInt16Array(const std::vector<uint16_t>& numbers) {
-    SSurveyValue value;
-    value.m_eKind = ESurveyValueKind::IntegerArray;
-    value.m_nCimType = kCimUInt16 | kCimArrayFlag;
+    SSurveyValue value = Make(ESurveyValueKind::IntegerArray, kCimUInt16 | kCimArrayFlag);
     value.m_aIntegers.assign(numbers.begin(), numbers.end());
     return value;
 }
 
-SSurveyValue SSurveyValue::Null(int32_t cimType) {
-    SSurveyValue value;
-    value.m_eKind = ESurveyValueKind::Null;
-    value.m_nCimType = cimType;
-    return value;
-}
+SSurveyValue SSurveyValue::Null(int32_t cimType) { return Make(ESurveyValueKind::Null, cimType); }
 
 std::string SSurveyValue::ToComparableText() const {
     switch (m_eKind) {

@@ -356,14 +356,10 @@ void SystemSurveySource::SoundDevices(std::vector<SSurveyObject>* out) const {
     if (!ReadSurveyFile(Path("/proc/asound/cards"), &cards)) return;
     PciNameTable names;
     bool namesLoaded = false;
-    size_t start = 0;
-    while (start < cards.size()) {
-        size_t end = cards.find('\n', start);
-        if (end == std::string::npos) end = cards.size();
-        const std::string line = TrimSurveyText(cards.substr(start, end - start));
-        start = end + 1;
+    ForEachSurveyLine(cards, [&](const std::string& text) {
+        const std::string line = TrimSurveyText(text);
         // "0 [PCH            ]: HDA-Intel - HDA Intel PCH"
-        if (line.empty() || line[0] < '0' || line[0] > '9' || line.find('[') == std::string::npos) continue;
+        if (line.empty() || line[0] < '0' || line[0] > '9' || line.find('[') == std::string::npos) return true;
         const int card = atoi(line.c_str());
         SSurveyObject object;
         const size_t dash = line.find(" - ");
@@ -381,7 +377,8 @@ void SystemSurveySource::SoundDevices(std::vector<SSurveyObject>* out) const {
         if (id.empty()) id = LastPathComponent(ReadSurveyLink(device));
         SetText(object, "PNPDeviceID", id);
         out->push_back(std::move(object));
-    }
+        return true;
+    });
 }
 
 // ---- disks ---------------------------------------------------------------------------------------
@@ -393,17 +390,13 @@ void SystemSurveySource::LogicalDisks(const SWqlCondition* condition, std::vecto
     } else {
         std::string mounts;
         (void)ReadSurveyFile(Path("/proc/self/mounts"), &mounts);
-        size_t start = 0;
-        while (start < mounts.size()) {
-            size_t end = mounts.find('\n', start);
-            if (end == std::string::npos) end = mounts.size();
-            const std::string line = mounts.substr(start, end - start);
-            start = end + 1;
+        ForEachSurveyLine(mounts, [&](const std::string& line) {
             const size_t first = line.find(' ');
             const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-            if (second == std::string::npos || line.compare(0, 5, "/dev/") != 0) continue;
-            mountPoints.push_back(line.substr(first + 1, second - first - 1));
-        }
+            if (second != std::string::npos && line.compare(0, 5, "/dev/") == 0)
+                mountPoints.push_back(line.substr(first + 1, second - first - 1));
+            return true;
+        });
     }
     for (const std::string& mountPoint : mountPoints) {
         struct statvfs info;

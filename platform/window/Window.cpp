@@ -392,81 +392,98 @@ bool SetForegroundWindow(WindowHandle handle) {
     return true;
 }
 
-bool IsIconic(WindowHandle handle) {
+namespace {
+
+// Runs read(window) on the live window behind the handle under the lock and answers its result;
+// answers `otherwise` when the handle names no live window.
+template <typename Result, typename Read>
+Result WithLiveWindow(WindowHandle handle, Result otherwise, Read read) {
     SWindowSystem& system = GetWindowSystem();
     Lock guard(system.m_Lock);
     SWindow* window = FindLiveWindow(handle);
-    return window != nullptr && window->m_bMinimised;
+    return window != nullptr ? read(*window) : otherwise;
+}
+
+} // namespace
+
+bool IsIconic(WindowHandle handle) {
+    return WithLiveWindow(handle, false, [](const SWindow& window) { return window.m_bMinimised; });
 }
 
 bool IsZoomed(WindowHandle handle) {
-    SWindowSystem& system = GetWindowSystem();
-    Lock guard(system.m_Lock);
-    SWindow* window = FindLiveWindow(handle);
-    return window != nullptr && window->m_bMaximised && !window->m_bMinimised;
+    return WithLiveWindow(handle, false,
+                          [](const SWindow& window) { return window.m_bMaximised && !window.m_bMinimised; });
 }
 
 bool IsWindowVisible(WindowHandle handle) {
-    SWindowSystem& system = GetWindowSystem();
-    Lock guard(system.m_Lock);
-    SWindow* window = FindLiveWindow(handle);
-    return window != nullptr && window->m_bVisible;
+    return WithLiveWindow(handle, false, [](const SWindow& window) { return window.m_bVisible; });
 }
 
 bool HasFocus(WindowHandle handle) {
-    SWindowSystem& system = GetWindowSystem();
-    Lock guard(system.m_Lock);
-    SWindow* window = FindLiveWindow(handle);
-    return window != nullptr && window->m_bFocused;
+    return WithLiveWindow(handle, false, [](const SWindow& window) { return window.m_bFocused; });
 }
 
 EShowCommand GetWindowPlacement(WindowHandle handle) {
-    SWindowSystem& system = GetWindowSystem();
-    Lock guard(system.m_Lock);
-    SWindow* window = FindLiveWindow(handle);
-    if (window == nullptr || !window->m_bVisible) return EShowCommand::Hide;
-    if (window->m_bMinimised) return EShowCommand::Minimised;
-    if (window->m_bMaximised) return EShowCommand::Maximised;
-    return EShowCommand::Normal;
+    return WithLiveWindow(handle, EShowCommand::Hide, [](const SWindow& window) {
+        if (!window.m_bVisible) return EShowCommand::Hide;
+        if (window.m_bMinimised) return EShowCommand::Minimised;
+        if (window.m_bMaximised) return EShowCommand::Maximised;
+        return EShowCommand::Normal;
+    });
 }
 
 bool GetClientSize(WindowHandle handle, int32_t* width, int32_t* height) {
+    return WithLiveWindow(handle, false, [&](const SWindow& window) {
+        if (width != nullptr) *width = window.m_nWidth;
+        if (height != nullptr) *height = window.m_nHeight;
+        return true;
+    });
+}
+
+bool GetWindowRect(WindowHandle handle, SWindowRect* rect) {
+    if (rect == nullptr) return false;
+    return WithLiveWindow(handle, false, [&](const SWindow& window) {
+        *rect = {window.m_nX, window.m_nY, window.m_nWidth, window.m_nHeight};
+        return true;
+    });
+}
+
+bool ClientToScreen(WindowHandle handle, int32_t* x, int32_t* y) {
+    if (x == nullptr || y == nullptr) return false;
+    return WithLiveWindow(handle, false, [&](const SWindow& window) {
+        *x += window.m_nX;
+        *y += window.m_nY;
+        return true;
+    });
+}
+
+bool ScreenToClient(WindowHandle handle, int32_t* x, int32_t* y) {
+    if (x == nullptr || y == nullptr) return false;
+    return WithLiveWindow(handle, false, [&](const SWindow& window) {
+        *x -= window.m_nX;
+        *y -= window.m_nY;
+        return true;
+    });
+}
+
+bool FlashWindow(WindowHandle handle, bool invert) {
     SWindowSystem& system = GetWindowSystem();
     Lock guard(system.m_Lock);
     SWindow* window = FindLiveWindow(handle);
     if (window == nullptr) return false;
-    if (width != nullptr) *width = window->m_nWidth;
-    if (height != nullptr) *height = window->m_nHeight;
+    window->m_bFlashing = invert;
+    if (window->m_pDesktop != nullptr) {
+        RunOnDesktopThread([handle, invert] {
+            SWindowSystem& inner = GetWindowSystem();
+            Lock innerGuard(inner.m_Lock);
+            if (SWindow* live = FindLiveWindow(handle)) DesktopFlashWindow(live->m_pDesktop, invert);
+        });
+    }
     return true;
 }
 
-bool GetWindowRect(WindowHandle handle, SWindowRect* rect) {
-    SWindowSystem& system = GetWindowSystem();
-    Lock guard(system.m_Lock);
-    SWindow* window = FindLiveWindow(handle);
-    if (window == nullptr || rect == nullptr) return false;
-    *rect = {window->m_nX, window->m_nY, window->m_nWidth, window->m_nHeight};
-    return true;
-}
-
-bool ClientToScreen(WindowHandle handle, int32_t* x, int32_t* y) {
-    SWindowSystem& system = GetWindowSystem();
-    Lock guard(system.m_Lock);
-    SWindow* window = FindLiveWindow(handle);
-    if (window == nullptr || x == nullptr || y == nullptr) return false;
-    *x += window->m_nX;
-    *y += window->m_nY;
-    return true;
-}
-
-bool ScreenToClient(WindowHandle handle, int32_t* x, int32_t* y) {
-    SWindowSystem& system = GetWindowSystem();
-    Lock guard(system.m_Lock);
-    SWindow* window = FindLiveWindow(handle);
-    if (window == nullptr || x == nullptr || y == nullptr) return false;
-    *x -= window->m_nX;
-    *y -= window->m_nY;
-    return true;
+bool IsWindowFlashing(WindowHandle handle) {
+    return WithLiveWindow(handle, false, [](const SWindow& window) { return window.m_bFlashing; });
 }
 
 int32_t GetMessage(SWindowMessage* message) {

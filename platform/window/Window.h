@@ -91,6 +91,12 @@ bool ShowWindow(WindowHandle window, EShowCommand command);
 // Raises the window and asks for the input focus (best effort).
 bool SetForegroundWindow(WindowHandle window);
 
+// Asks for the user's attention (invert true: the window flashes until it gets the focus) or
+// returns the window to its ordinary state (invert false: any flashing stops). False when the
+// handle is not a live window.
+bool FlashWindow(WindowHandle window, bool invert);
+bool IsWindowFlashing(WindowHandle window);
+
 // The window's state as its owning thread last saw it (any thread may ask).
 bool IsIconic(WindowHandle window);
 bool IsZoomed(WindowHandle window);

@@ -243,6 +243,10 @@ void DesktopShowWindow(SDL_Window* window, EShowCommand command) {
 
 void DesktopRaiseWindow(SDL_Window* window) { SDL_RaiseWindow(window); }
 
+void DesktopFlashWindow(SDL_Window* window, bool flash) {
+    SDL_FlashWindow(window, flash ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_CANCEL);
+}
+
 void DesktopSetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void DesktopGrab(SDL_Window* window, bool confine) { SDL_SetWindowGrab(window, confine ? SDL_TRUE : SDL_FALSE); }

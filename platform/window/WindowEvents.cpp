@@ -95,6 +95,7 @@ void QueueWindowEvent(SWindow* window, const SWindowEvent& event) {
     case EWindowEvent::FocusGained:
         if (window->m_bFocused) break;
         window->m_bFocused = true;
+        window->m_bFlashing = false; // the attention it asked for is given
         Append(window, wm::ActivateApp, 1, 0);
         Append(window, wm::Activate, activation::Active | (window->m_bMinimised ? 0x10000u : 0u), 0);
         break;

@@ -31,6 +31,7 @@ struct SWindow {
     bool m_bMinimised = false;
     bool m_bMaximised = false;
     bool m_bFocused = false;
+    bool m_bFlashing = false;  // asking for the user's attention (FlashWindow)
     int32_t m_nX = 0;  // client origin on the screen
     int32_t m_nY = 0;
     int32_t m_nWidth = 0;  // client size
@@ -95,6 +96,8 @@ SDL_Window* DesktopCreateWindow(SWindow* owner, const char* title, const SWindow
 void DesktopDestroyWindow(SDL_Window* window);
 void DesktopShowWindow(SDL_Window* window, EShowCommand command);
 void DesktopRaiseWindow(SDL_Window* window);
+// Starts (flash) or stops asking for the user's attention.
+void DesktopFlashWindow(SDL_Window* window, bool flash);
 void DesktopSetCursorVisible(bool visible);
 void DesktopGrab(SDL_Window* window, bool confine);
 void DesktopWarp(SDL_Window* window, int32_t x, int32_t y);

@@ -1,6 +1,7 @@
 #include "runtime/input/ProjectFolders.h"
 
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <string_view>
 
@@ -18,14 +19,7 @@ std::string ProgramFolder(const char* programFolder) {
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string_view Trim(std::string_view text) {

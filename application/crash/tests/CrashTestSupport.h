@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the crash-reporting tests: an application with properties, options and a camera,
+// Helpers of the crash-reporting tests: the test application (properties, options and a camera)
 // and a private user data folder.
 #include <gtest/gtest.h>
 
@@ -8,40 +8,12 @@
 
 #include <string>
 
-#include "runtime/core/containers/TMap.h"
-#include "runtime/core/module/ZApplicationBase.h"
+#include "runtime/core/module/ZTestApplication.h"
 
 namespace crash_test {
 
-class ZTestApplication : public ZApplicationBase {
-public:
-    void OnEngineInitializing() override {}
-    void OnModulesInitialized() override {}
-    void OnModulesShuttingDown() override {}
-    void OnModulesShutDown() override {}
-    void OnEngineStarting() override {}
-    void OnEngineStarted() override {}
-    void OnEngineStopping() override {}
-    void OnEngineStopped() override {}
-    void OnModuleInitializing(IModule*) override {}
-    void OnModuleInitialized(IModule*) override {}
-    void OnModuleShuttingDown(IModule*) override {}
-    void OnModuleShutDown(IModule*) override {}
-    void LoadModule(const ZString&) override {}
-    void SetOption(const ZString& name, const ZString& value) override {
-        if (value.IsEmpty()) m_Options.Erase(name.ToLower());
-        else m_Options.Insert(name.ToLower(), value);
-    }
-    ZString GetOption(const ZString& name) override {
-        const ZString* value = m_Options.FindValue(name.ToLower());
-        return value != nullptr ? *value : ZString();
-    }
-    IIniFile* GetIniFile() override { return nullptr; }
-    void Quit() override {}
-
-private:
-    TMap<ZString, ZString> m_Options;
-};
+// The shared test application: properties, options and a camera.
+using ::ZTestApplication;
 
 // A temporary folder that is the user's data folder ($XDG_DATA_HOME) while the object lives.
 class ScopedDataHome {

@@ -12,30 +12,10 @@ program=$1
 encoder=$2
 work=$3
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
+. "$(dirname "$0")/../../tests/program_test_support.sh"
 ulimit -c 0 2>/dev/null
-rm -rf "$work"
-mkdir -p "$work/bin" "$work/home" "$work/runtime" "$work/cwd" || fail "cannot make $work"
-chmod 700 "$work/runtime"
-ln -f "$program" "$work/bin/vantor3" 2>/dev/null || cp "$program" "$work/bin/vantor3" || fail "cannot place the program"
+prepare_work
 metrics="$work/home/.local/share/Brennvik/VANTOR3/crash_metrics.dat"
-
-# The sanitizers' own settings pass through (a sanitizer build leaves the faults to the program's
-# handler only when told so; see CMakeLists.txt).
-run() {
-    (cd "$work/cwd" && exec env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" TSAN_OPTIONS="${TSAN_OPTIONS:-}" \
-        "$work/bin/vantor3" "$@")
-}
-
-thumbs() {
-    printf '%s\n' "$@" > "$work/thumbs.ini" && "$encoder" encode "$work/thumbs.ini" "$work/bin/thumbs.dat" ||
-        fail "cannot write thumbs.dat"
-}
 
 # 1. Faults, each read back by the next run.
 for case in "segv 139 C0000005" "fpe 136 C0000094" "abort 134 40000015"; do

@@ -3,9 +3,13 @@
 // the choice of the first scene.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "application/engine/ZEngineAppCommon.h"
 #include "game/utilities/ZGraphicsSettingsManager.h"
 #include "game/utilities/ZMemoryGraphicsSettingsStore.h"
+#include "runtime/core/containers/TArray.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
 
 namespace {
@@ -116,6 +120,52 @@ TEST(EngineObject, BootKeepsTheScreenAndReadsQuitWhenLoaded) {
     EXPECT_EQ(engine.GetScreenDescription().m_nWindow, 3);
     EXPECT_EQ(engine.GetScreenDescription().m_sName, "SCREEN_0"_zs);
     EXPECT_FALSE(engine.HasRenderDestination());  // no renderer makes one yet
+}
+
+struct SLoadedScenes {
+    std::string m_sScene;
+    std::vector<std::string> m_Bricks;
+    int32_t m_nLoads = 0;
+    bool m_bAnswer = true;
+};
+SLoadedScenes g_Loaded;
+
+bool RecordingSceneLoader(const ZString& scene, const TArray<ZString>& bricks) {
+    ++g_Loaded.m_nLoads;
+    g_Loaded.m_sScene = scene.CStr();
+    g_Loaded.m_Bricks.clear();
+    for (const ZString& brick : bricks) g_Loaded.m_Bricks.emplace_back(brick.CStr());
+    return g_Loaded.m_bAnswer;
+}
+
+TEST(EngineObject, BootLoadsTheFirstSceneWithItsBricksAndFailsWhenTheLoadFails) {
+    ZScopedTestApplication application;
+    ZEngineAppCommon engine(&application);
+    SRenderDestinationDesc screen;
+    // Without a scene subsystem nothing is loaded and the boot goes on.
+    application.SetOption("SCENE_FILE"_zs, "scenes/a.entity"_zs);
+    ASSERT_TRUE(engine.Boot(screen));
+    EXPECT_EQ(application.GetProperty("Scene"_zs), "scenes/a.entity"_zs);
+
+    g_Loaded = {};
+    EXPECT_EQ(ZEngineAppCommon::SetStartSceneLoader(&RecordingSceneLoader), nullptr);
+    application.SetOption("SCENE_FILE"_zs, " scenes/b.entity , bricks/one.brick,bricks/two.brick "_zs);
+    EXPECT_TRUE(engine.Boot(screen));
+    EXPECT_EQ(g_Loaded.m_sScene, "scenes/b.entity");
+    EXPECT_EQ(g_Loaded.m_Bricks, (std::vector<std::string>{"bricks/one.brick", "bricks/two.brick"}));
+    EXPECT_EQ(application.GetProperty("Scene"_zs), "scenes/b.entity"_zs);
+
+    g_Loaded.m_bAnswer = false;
+    ZEngineAppCommon failing(&application);
+    EXPECT_FALSE(failing.Boot(screen));
+    EXPECT_FALSE(failing.IsBooted());
+
+    // An empty list loads nothing.
+    application.SetOption("SCENE_FILE"_zs, ""_zs);
+    const int32_t loads = g_Loaded.m_nLoads;
+    EXPECT_TRUE(failing.Boot(screen));
+    EXPECT_EQ(g_Loaded.m_nLoads, loads);
+    ZEngineAppCommon::SetStartSceneLoader(nullptr);
 }
 
 TEST(EngineObject, InputFocusChangesAreAppliedOnce) {

@@ -226,6 +226,17 @@ TEST_F(WindowLayer, ShowingAWindowChangesItsStateAndActivatesIt) {
     EXPECT_EQ(Pump(), expected);
 }
 
+TEST_F(WindowLayer, AFlashingWindowStopsWhenResetOrWhenItGetsTheFocus) {
+    EXPECT_TRUE(FlashWindow(m_pWindow, true));
+    EXPECT_TRUE(IsWindowFlashing(m_pWindow));
+    EXPECT_TRUE(FlashWindow(m_pWindow, false));
+    EXPECT_FALSE(IsWindowFlashing(m_pWindow));
+    EXPECT_TRUE(FlashWindow(m_pWindow, true));
+    ASSERT_TRUE(InjectWindowEvent(m_pWindow, EWindowEvent::FocusGained));
+    EXPECT_FALSE(IsWindowFlashing(m_pWindow));
+    EXPECT_FALSE(FlashWindow(nullptr, true));
+}
+
 TEST_F(WindowLayer, DestroyingAWindowDropsItsQueuedMessagesAndItsHandle) {
     PostMessage(m_pWindow, wm::User + 1, 0, 0);
     ASSERT_TRUE(DestroyWindow(m_pWindow));
