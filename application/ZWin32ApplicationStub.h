@@ -21,12 +21,13 @@
 #include <cstdint>
 
 #include "runtime/core/containers/TMap.h"
+#include "runtime/core/module/TEmptyApplicationHooks.h"
 #include "runtime/core/module/ZApplicationBase.h"
 #include "runtime/core/module/ZModuleManager.h"
 
 class IIniFile;
 
-class ZWin32ApplicationStub : public ZApplicationBase {
+class ZWin32ApplicationStub : public TEmptyApplicationHooks<ZApplicationBase> {
 public:
     // Keeps the arguments (UTF-8, the program name not among them; the vector is compacted in
     // place by the command line's parser, so it must be writable), creates an empty INI file
@@ -38,21 +39,10 @@ public:
     // file object if Shutdown has not.
     ~ZWin32ApplicationStub() override;
 
-    // The hooks around the life of the modules do nothing here.
-    void OnEngineInitializing() override {}
-    void OnModulesInitialized() override {}
-    void OnModulesShuttingDown() override {}
-    void OnModulesShutDown() override {}
-    void OnEngineStarting() override {}
-    void OnEngineStarted() override {}
-    void OnEngineStopping() override {}
-    void OnEngineStopped() override {}
+    // The other hooks around the life of the modules do nothing here (TEmptyApplicationHooks).
     // Copies every key of the INI section named like the module (byte-exact) into the module's
     // settings, in key order.
     void OnModuleInitializing(IModule* module) override;
-    void OnModuleInitialized(IModule*) override {}
-    void OnModuleShuttingDown(IModule*) override {}
-    void OnModuleShutDown(IModule*) override {}
     // This program has no module libraries: the request is reported on the debug output and
     // nothing is loaded, so the lookup that asked finds nothing.
     void LoadModule(const ZString& name) override;

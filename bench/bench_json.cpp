@@ -12,31 +12,15 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
-#include <simdjson.h>
 
-#include "runtime/core/memory/MemoryManager.h"
-#include "runtime/core/memory/testing/ZPlainPageAllocator.h"
+#include "bench/JsonReadBench.h"
 #include "runtime/core/reflection/ZDynamicObject.h"
-#include "runtime/core/reflection/ZTypeRegistry.h"
-#include "runtime/core/reflection/ZVariant.h"
 #include "system/serializer/ZJsonDeserializer.h"
 #include "system/serializer/ZJsonSerializer.h"
 
 namespace {
 
 constexpr size_t kTargetBytes = 10u << 20;
-
-// The variant value pools that the engine's memory module sets up at start-up (numbers and
-// booleans of the tree live there); start-up is not run here, so they reserve over plain pages.
-void EnsurePools() {
-    static ZPlainPageAllocator s_pages;
-    static const bool s_ready = [] {
-        if (GetMemoryManager()->m_pSecondPageAllocator == nullptr) GetMemoryManager()->m_pSecondPageAllocator = &s_pages;
-        GetTypeRegistry();
-        return InitVariantValuePools();
-    }();
-    (void)s_ready;
-}
 
 // A fixed pseudo-random sequence, so that every run reads the same document.
 struct SSequence {
@@ -118,41 +102,14 @@ const std::string& Document() {
     return document;
 }
 
-void BM_Json_Vantor_Read(benchmark::State& state) {
-    EnsurePools();
-    const std::string& text = Document();
-    for (auto _ : state) {
-        ZDynamicObject value = ParseJsonText(text.data(), int64_t(text.size()));
-        benchmark::DoNotOptimize(value.Size());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
+// The document's top level holds "version" and "items".
+void BM_Json_Vantor_Read(benchmark::State& state) { RunVantorJsonRead(state, Document(), 2); }
 BENCHMARK(BM_Json_Vantor_Read)->Unit(benchmark::kMillisecond);
 
-void BM_Json_Simdjson_Read(benchmark::State& state) {
-    const std::string& text = Document();
-    const simdjson::padded_string padded(text);
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
-            state.SkipWithError("simdjson refused the document");
-            break;
-        }
-        benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
+void BM_Json_Simdjson_Read(benchmark::State& state) { RunSimdjsonRead(state, Document()); }
 BENCHMARK(BM_Json_Simdjson_Read)->Unit(benchmark::kMillisecond);
 
-void BM_Json_Nlohmann_Read(benchmark::State& state) {
-    const std::string& text = Document();
-    for (auto _ : state) {
-        nlohmann::json value = nlohmann::json::parse(text);
-        benchmark::DoNotOptimize(value.size());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
+void BM_Json_Nlohmann_Read(benchmark::State& state) { RunNlohmannRead(state, Document()); }
 BENCHMARK(BM_Json_Nlohmann_Read)->Unit(benchmark::kMillisecond);
 
 void BM_Json_Vantor_Write(benchmark::State& state) {

@@ -27,13 +27,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-#include <simdjson.h>
-
+#include "bench/JsonReadBench.h"
 #include "runtime/core/memory/MemoryManager.h"
-#include "runtime/core/memory/testing/ZPlainPageAllocator.h"
 #include "runtime/core/reflection/TypeRegistration.h"
-#include "runtime/core/reflection/ZDynamicObject.h"
 #include "runtime/core/reflection/ZVariant.h"
 #include "system/io/ZMemoryInputStream.h"
 #include "system/io/ZMemoryOutputStream.h"
@@ -117,19 +113,6 @@ const std::string& Text() {
     return s_Text;
 }
 
-// The variant value pools that the engine's memory module sets up at start-up (numbers and
-// booleans of a JSON tree live there); start-up is not run here, so they reserve over plain
-// pages.
-void EnsurePools() {
-    static ZPlainPageAllocator s_pages;
-    static const bool s_ready = [] {
-        if (GetMemoryManager()->m_pSecondPageAllocator == nullptr) GetMemoryManager()->m_pSecondPageAllocator = &s_pages;
-        GetTypeRegistry();
-        return InitVariantValuePools();
-    }();
-    (void)s_ready;
-}
-
 // A 16-aligned block of the image's size.
 struct SBlock {
     explicit SBlock(size_t size) : m_pData(static_cast<uint8_t*>(MemAllocAligned(size, 16))) {}
@@ -187,41 +170,13 @@ void BM_Bin1Write(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Image().size()));
 }
 
+// The text's top level holds "arrayField" and "variantField".
 void BM_Json_Vantor_Read(benchmark::State& state) {
-    EnsurePools();
-    const std::string& text = Text();
-    for (auto _ : state) {
-        ZDynamicObject value = ParseJsonText(text.data(), int64_t(text.size()));
-        if (value.Size() != 2) state.SkipWithError("the text was not read");
-        benchmark::DoNotOptimize(value.Size());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-    state.counters["text_MB"] = double(text.size()) / 1e6;
+    RunVantorJsonRead(state, Text(), 2);
+    state.counters["text_MB"] = double(Text().size()) / 1e6;
 }
-
-void BM_Json_Simdjson_Read(benchmark::State& state) {
-    const std::string& text = Text();
-    const simdjson::padded_string padded(text);
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
-            state.SkipWithError("simdjson refused the text");
-            break;
-        }
-        benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
-
-void BM_Json_Nlohmann_Read(benchmark::State& state) {
-    const std::string& text = Text();
-    for (auto _ : state) {
-        nlohmann::json value = nlohmann::json::parse(text);
-        benchmark::DoNotOptimize(value.size());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
+void BM_Json_Simdjson_Read(benchmark::State& state) { RunSimdjsonRead(state, Text()); }
+void BM_Json_Nlohmann_Read(benchmark::State& state) { RunNlohmannRead(state, Text()); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 namespace {
 
+using survey_test::AddDrmCard;
 using survey_test::BoolAt;
 using survey_test::Keys;
 using survey_test::MakeEdid;
@@ -95,25 +96,12 @@ TEST_F(DisplaySurvey, WithoutConnectorsOrDesktopTheStepsFail) {
     EXPECT_EQ(display.m_aDisplays.Size(), 0u);
 }
 
-void Card(const survey_test::SurveyTree& tree, const std::string& card, const std::string& address, int vendor,
-          int device) {
-    const std::string folder = "/sys/devices/pci0000:00/" + address;
-    char text[16];
-    snprintf(text, sizeof text, "0x%04x\n", vendor);
-    tree.File(folder + "/vendor", text);
-    snprintf(text, sizeof text, "0x%04x\n", device);
-    tree.File(folder + "/device", text);
-    tree.File(folder + "/subsystem_vendor", "0x1043\n");
-    tree.File(folder + "/subsystem_device", "0x88c2\n");
-    tree.Link("/sys/class/drm/" + card + "/device", "../../../devices/pci0000:00/" + address);
-}
-
 TEST_F(DisplaySurvey, AdaptersAreCountedPerVendor) {
-    Card(m_Tree, "card0", "0000:01:00.0", 0x10de, 0x2684);
-    Card(m_Tree, "card1", "0000:02:00.0", 0x1002, 0x744c);
-    Card(m_Tree, "card2", "0000:03:00.0", 0x10de, 0x2704);
-    Card(m_Tree, "card3", "0000:00:02.0", 0x8086, 0xa780);
-    Card(m_Tree, "card4", "0000:04:00.0", 0x1af4, 0x1050);
+    AddDrmCard(m_Tree, "card0", "0000:01:00.0", 0x10de, 0x2684, 0x88c2);
+    AddDrmCard(m_Tree, "card1", "0000:02:00.0", 0x1002, 0x744c, 0x88c2);
+    AddDrmCard(m_Tree, "card2", "0000:03:00.0", 0x10de, 0x2704, 0x88c2);
+    AddDrmCard(m_Tree, "card3", "0000:00:02.0", 0x8086, 0xa780, 0x88c2);
+    AddDrmCard(m_Tree, "card4", "0000:04:00.0", 0x1af4, 0x1050, 0x88c2);
     m_Tree.File("/sys/devices/pci0000:00/0000:02:00.0/mem_info_vram_total", "25753026560\n");
     SGpuSurvey gpus;
     ASSERT_TRUE(capture_gpu_adapters(gpus));

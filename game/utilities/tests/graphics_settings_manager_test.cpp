@@ -14,22 +14,14 @@
 
 namespace {
 
-// An application with options and properties.
+// The test application (options and properties) with readers for plain strings.
 class ZTestApplication : public ZScopedTestApplication {
 public:
-    void SetProperty(const ZString& name, const ZString& value) override { m_Properties.Insert(name, value); }
-    ZString GetProperty(const ZString& name) override {
-        const ZString* value = m_Properties.FindValue(name);
-        return value != nullptr ? *value : ZString();
-    }
     std::string Property(const char* name) {
         const ZString value = GetProperty(ZString::FromCString(name));
         return std::string(value.CStr(), value.Length());
     }
     void Option(const char* name, const char* value) { SetOption(ZString::FromCString(name), ZString::FromCString(value)); }
-
-private:
-    TMap<ZString, ZString> m_Properties;
 };
 
 constexpr uint64_t kGB = 1024ull * 1024ull * 1024ull;

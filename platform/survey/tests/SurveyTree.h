@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -48,6 +49,28 @@ public:
 private:
     std::string m_sRoot;
 };
+
+// A display adapter: the PCI device at address below /sys/devices/pci0000:00 (vendor, device,
+// subsystem vendor 0x1043 and subsystemDevice) and the DRM card's link to it; with a driver, the
+// driver's folder and the device's link to it; with vram, the video memory file's text.
+inline void AddDrmCard(const SurveyTree& tree, const std::string& card, const std::string& address, int vendor,
+                       int device, int subsystemDevice, const char* driver = nullptr, const char* vram = nullptr) {
+    const std::string folder = "/sys/devices/pci0000:00/" + address;
+    char text[16];
+    snprintf(text, sizeof text, "0x%04x\n", vendor);
+    tree.File(folder + "/vendor", text);
+    snprintf(text, sizeof text, "0x%04x\n", device);
+    tree.File(folder + "/device", text);
+    tree.File(folder + "/subsystem_vendor", "0x1043\n");
+    snprintf(text, sizeof text, "0x%04x\n", subsystemDevice);
+    tree.File(folder + "/subsystem_device", text);
+    if (vram != nullptr) tree.File(folder + "/mem_info_vram_total", vram);
+    if (driver != nullptr) {
+        tree.Folder(std::string("/sys/bus/pci/drivers/") + driver);
+        tree.Link(folder + "/driver", std::string("../../../bus/pci/drivers/") + driver);
+    }
+    tree.Link("/sys/class/drm/" + card + "/device", "../../../devices/pci0000:00/" + address);
+}
 
 // A 128-byte EDID block: manufacturer, product, image size in cm, native resolution and an
 // optional monitor name.

@@ -12,6 +12,7 @@
 
 namespace {
 
+using survey_test::AddDrmCard;
 using survey_test::MakeEdid;
 using survey_test::SurveyTree;
 
@@ -229,28 +230,12 @@ TEST(DisplayDevices, DesktopMonitorsComeFromTheSourceAndAreJoined) {
     EXPECT_EQ(reason, "the desktop's video system is not running");
 }
 
-void Card(const SurveyTree& tree, const std::string& card, const std::string& address, int vendor, int device,
-          const char* driver, const char* vram = nullptr) {
-    const std::string folder = "/sys/devices/pci0000:00/" + address;
-    char text[16];
-    snprintf(text, sizeof text, "0x%04x\n", vendor);
-    tree.File(folder + "/vendor", text);
-    snprintf(text, sizeof text, "0x%04x\n", device);
-    tree.File(folder + "/device", text);
-    tree.File(folder + "/subsystem_vendor", "0x1043\n");
-    tree.File(folder + "/subsystem_device", "0x8882\n");
-    if (vram != nullptr) tree.File(folder + "/mem_info_vram_total", vram);
-    tree.Folder(std::string("/sys/bus/pci/drivers/") + driver);
-    tree.Link(folder + "/driver", std::string("../../../bus/pci/drivers/") + driver);
-    tree.Link("/sys/class/drm/" + card + "/device", "../../../devices/pci0000:00/" + address);
-}
-
 TEST(DisplayDevices, GraphicsAdaptersOncePerDeviceWithNamesAndMemory) {
     SurveyTree tree;
     tree.File("/usr/share/misc/pci.ids", "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n\t744c  Navi 31\n"
                                          "8086  Intel Corporation\n");
-    Card(tree, "card0", "0000:03:00.0", 0x1002, 0x744c, "amdgpu", "25753026560\n");
-    Card(tree, "card1", "0000:00:02.0", 0x8086, 0xa780, "i915");
+    AddDrmCard(tree, "card0", "0000:03:00.0", 0x1002, 0x744c, 0x8882, "amdgpu", "25753026560\n");
+    AddDrmCard(tree, "card1", "0000:00:02.0", 0x8086, 0xa780, 0x8882, "i915");
     tree.Link("/sys/class/drm/card2/device", "../../../devices/pci0000:00/0000:03:00.0"); // the same device again
     tree.Folder("/sys/class/drm/card3");                                                    // a virtual card
     tree.Folder("/sys/class/drm/card0-DP-1");

@@ -16,20 +16,18 @@
 // destroyed; the list only grows. Values are plain fields that their owners read directly.
 #include <cstdint>
 
+#include "runtime/core/string/HashFnv1a.h"
+
 // The named singleton that holds the newest object of the list.
 inline constexpr const char* kConfigCommandListName = "base.config.vars";
 
-// The name hash: 32-bit FNV-1a over the bytes of the name, each taken as a signed 8-bit value
-// widened to 32 bits (0x80..0xFF give 0xFFFFFF80..0xFFFFFFFF), 'A'-'Z' folded to 'a'-'z' first.
-// Usable at compile time. A null name hashes like the empty name.
+// The name hash: the engine's byte hash (HashFnv1a.h), 32-bit FNV-1a over the bytes of the name,
+// each taken as a signed 8-bit value widened to 32 bits (0x80..0xFF give 0xFFFFFF80..0xFFFFFFFF),
+// 'A'-'Z' folded to 'a'-'z' first. Usable at compile time. A null name hashes like the empty name.
 constexpr uint32_t HashConfigName(const char* name) {
-    uint32_t h = 0x811C9DC5u;
+    uint32_t h = kFnv1aOffsetBasis;
     if (name == nullptr) return h;
-    for (; *name != '\0'; ++name) {
-        int32_t c = static_cast<int8_t>(*name);
-        if (c >= 'A' && c <= 'Z') c += 32;
-        h = (h ^ static_cast<uint32_t>(c)) * 0x01000193u;
-    }
+    for (; *name != '\0'; ++name) h = HashByteFnv1a(h, *name >= 'A' && *name <= 'Z' ? char(*name + 32) : *name);
     return h;
 }
 static_assert(HashConfigName("ts_Quality") == 0x9083A1FEu);

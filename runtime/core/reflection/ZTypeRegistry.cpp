@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/core/containers/THashMap.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/memory/NamedSingletons.h"
 #include "runtime/core/module/IComponentInterface.h"
@@ -37,14 +38,7 @@ uint32_t TypePairHash(TypeID source, TypeID destination) {
         const uint64_t k = reinterpret_cast<uint64_t>(id);
         return uint32_t(k) * 0x13285CD7u - uint32_t(k >> 32) * 0x61C88647u;
     };
-    uint32_t hash = 0x811C9DC5u;
-    for (uint32_t m : {mix(source), mix(destination)}) {
-        for (int i = 0; i < 4; ++i) {
-            hash = (hash ^ uint32_t(int32_t(int8_t(uint8_t(m))))) * 0x01000193u;
-            m >>= 8;
-        }
-    }
-    return hash;
+    return HashUInt32Fnv1a(mix(destination), HashUInt32Fnv1a(mix(source)));
 }
 
 // ---- construction -----------------------------------------------------------------------------

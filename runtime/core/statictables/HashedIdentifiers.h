@@ -5,49 +5,27 @@
 // terminating zero):
 //   NameID     CRC-32 as zlib computes it (reflected polynomial 0xEDB88320, start 0xFFFFFFFF,
 //              result inverted). Property ids, pin ids and the type ids of replicated classes.
-//              It equals Crc32() of runtime/core/config/Crc32.h and the registry's TypeMemberID.
+//              It is Crc32Of of runtime/core/config/Crc32.h, as the registry's TypeMemberID.
 //   KeywordID  32-bit FNV-1a (basis 0x811C9DC5, prime 0x01000193) with every byte sign-extended
-//              to 32 bits before the XOR, as ZString::Hash does. Keyword ids.
+//              to 32 bits before the XOR, as ZString::Hash does (HashTextFnv1a of
+//              runtime/core/string/HashFnv1a.h). Keyword ids.
 // Config variable names use a third rule, HashConfigName (runtime/core/config/ZConfigCommand.h),
 // which also folds 'A'-'Z' to lower case.
 //
 // A unit that needs the id of a fixed name keeps it as a constant:
 //   static constexpr uint32_t s_nTypeID = NameID("ZNetGame");
 // Renaming a replicated class changes its id; every peer of a network game must use the same names.
-#include <array>
 #include <cstdint>
 #include <string_view>
 
-namespace hashed_identifiers_detail {
-
-inline constexpr std::array<uint32_t, 256> kCrc32Table = [] {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-        table[i] = c;
-    }
-    return table;
-}();
-
-} // namespace hashed_identifiers_detail
-
-inline constexpr uint32_t kKeywordIDBasis = 0x811C9DC5u;
-inline constexpr uint32_t kKeywordIDPrime = 0x01000193u;
+#include "runtime/core/config/Crc32.h"
+#include "runtime/core/string/HashFnv1a.h"
 
 // CRC-32 of the name's bytes; "" gives 0.
-constexpr uint32_t NameID(std::string_view name) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : name) crc = hashed_identifiers_detail::kCrc32Table[(crc ^ uint8_t(c)) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
-}
+constexpr uint32_t NameID(std::string_view name) { return Crc32Of(name); }
 
 // FNV-1a of the name's bytes, each sign-extended; "" gives 0x811C9DC5.
-constexpr uint32_t KeywordID(std::string_view name) {
-    uint32_t hash = kKeywordIDBasis;
-    for (const char c : name) hash = (hash ^ uint32_t(int32_t(int8_t(c)))) * kKeywordIDPrime;
-    return hash;
-}
+constexpr uint32_t KeywordID(std::string_view name) { return HashTextFnv1a(name); }
 
 // ---- pin ids -------------------------------------------------------------------------------
 

@@ -2,10 +2,9 @@
 // lists, and arguments of the wrong type.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "runtime/core/io/ZBufferInputStream.h"
 #include "runtime/core/module/ZModuleManager.h"
+#include "runtime/core/module/tests/RegisteredModuleTest.h"
 #include "system/compression/ZCompressedInputStream.h"
 #include "system/compression/ZCompressedOutputStream.h"
 #include "system/compression/ZSystemCompressionModule.h"
@@ -15,15 +14,8 @@ using namespace compression_test;
 
 namespace {
 
-class CompressionModule : public testing::Test {
+class CompressionModule : public TRegisteredModuleTest<ZSystemCompressionModule> {
 protected:
-    void SetUp() override {
-        m_pManager = std::make_unique<ZModuleManager>();
-        ASSERT_TRUE(m_Module.Initialize());
-        ASSERT_TRUE(m_pManager->RegisterModule(&m_Module));
-    }
-    void TearDown() override { m_Module.Shutdown(); }
-
     IOutputStream* MakeOutput(int32_t count, const ZVariantRef* values) {
         return static_cast<IOutputStream*>(m_pManager->FindComponent("System.Compression.CompressedOutputStream"_zs,
                                                                      IOutputStream::StaticTypeID(), count, values));
@@ -32,9 +24,6 @@ protected:
         return static_cast<IInputStream*>(m_pManager->FindComponent("System.Compression.CompressedInputStream"_zs,
                                                                     IInputStream::StaticTypeID(), count, values));
     }
-
-    std::unique_ptr<ZModuleManager> m_pManager;
-    ZSystemCompressionModule m_Module;
 };
 
 Bytes ReadAll(IInputStream* stream) {

@@ -45,12 +45,6 @@ bool StreamArgument(const ZVariantRef& value, Interface** stream) {
 
 } // namespace
 
-const ZVariantRef* ComponentArgument(const SComponentArguments& arguments, int32_t i) {
-    if (arguments.m_pValues == nullptr || i >= arguments.m_nCount) return nullptr;
-    const ZVariantRef* value = &arguments.m_pValues[i];
-    return value->IsEmpty() || value->GetData() == nullptr ? nullptr : value;
-}
-
 bool InputStreamArgument(const ZVariantRef& value, IInputStream** stream) {
     return StreamArgument<IInputStream, ZFileInputStream, ZMemoryInputStream>(value, stream);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Reading stream arguments from the typed argument list of a component made by name
-// (SComponentArguments: a count and that many ZVariantRef). Shared by the modules whose
-// components take streams (System.IO, System.Compression).
+// (SComponentArguments: a count and that many ZVariantRef; SComponentArguments::Get answers one
+// argument or null). Shared by the modules whose components take streams (System.IO,
+// System.Compression).
 //
 // A stream argument is a pointer to the stream interface, to IComponentInterface (asked for the
 // interface; IBaseInputStream too for input streams), or to one of System.IO's stream classes; a
@@ -12,9 +13,6 @@
 #include "runtime/core/reflection/ZVariantRef.h"
 #include "system/io/IInputStream.h"
 #include "system/io/IOutputStream.h"
-
-// Argument i, or null when the list is shorter or the argument is empty (void).
-const ZVariantRef* ComponentArgument(const SComponentArguments& arguments, int32_t i);
 
 // The argument's type without qualifiers, and the type a pointer argument points at (null for
 // other arguments).

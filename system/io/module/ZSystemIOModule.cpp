@@ -113,7 +113,7 @@ bool AddressOf(const ZVariantRef& value, const uint8_t** address) {
 
 IComponentInterface* CreateFileStream(const SComponentArguments& arguments, bool output) {
     const char* name = output ? "FileOutputStream" : "FileInputStream";
-    const ZVariantRef* pathArgument = ComponentArgument(arguments, 0);
+    const ZVariantRef* pathArgument = arguments.Get(0);
     ZString path;
     if (pathArgument == nullptr || !TextOf(*pathArgument, &path)) return Refuse(name, "argument 1 must be the path");
     if (output) return ZFileOutputStream::Create(path);
@@ -122,7 +122,7 @@ IComponentInterface* CreateFileStream(const SComponentArguments& arguments, bool
 
 bool ByteSwapOf(const SComponentArguments& arguments, bool* byteSwap) {
     *byteSwap = true;
-    const ZVariantRef* flag = ComponentArgument(arguments, 1);
+    const ZVariantRef* flag = arguments.Get(1);
     if (flag == nullptr) return true;
     int64_t value = 0;
     if (!IntegerOf(*flag, &value)) return false;
@@ -141,7 +141,7 @@ IComponentInterface* CreateFileInputStreamComponent(const SComponentArguments& a
 }
 
 IComponentInterface* CreateBinaryReaderComponent(const SComponentArguments& arguments) {
-    const ZVariantRef* streamArgument = ComponentArgument(arguments, 0);
+    const ZVariantRef* streamArgument = arguments.Get(0);
     IInputStream* stream = nullptr;
     if (streamArgument == nullptr || !InputStreamArgument(*streamArgument, &stream) || stream == nullptr)
         return Refuse("BinaryReader", "argument 1 must be an input stream");
@@ -151,7 +151,7 @@ IComponentInterface* CreateBinaryReaderComponent(const SComponentArguments& argu
 }
 
 IComponentInterface* CreateBinaryWriterComponent(const SComponentArguments& arguments) {
-    const ZVariantRef* streamArgument = ComponentArgument(arguments, 0);
+    const ZVariantRef* streamArgument = arguments.Get(0);
     IOutputStream* stream = nullptr;
     if (streamArgument == nullptr || !OutputStreamArgument(*streamArgument, &stream) || stream == nullptr)
         return Refuse("BinaryWriter", "argument 1 must be an output stream");
@@ -161,12 +161,12 @@ IComponentInterface* CreateBinaryWriterComponent(const SComponentArguments& argu
 }
 
 IComponentInterface* CreateTextReaderComponent(const SComponentArguments& arguments) {
-    const ZVariantRef* streamArgument = ComponentArgument(arguments, 0);
+    const ZVariantRef* streamArgument = arguments.Get(0);
     IInputStream* stream = nullptr;
     if (streamArgument == nullptr || !InputStreamArgument(*streamArgument, &stream) || stream == nullptr)
         return Refuse("TextReader", "argument 1 must be an input stream");
     int64_t bufferSize = ZTextReader::kDefaultBufferSize;
-    const ZVariantRef* sizeArgument = ComponentArgument(arguments, 1);
+    const ZVariantRef* sizeArgument = arguments.Get(1);
     if (sizeArgument != nullptr && !IntegerOf(*sizeArgument, &bufferSize))
         return Refuse("TextReader", "argument 2 must be the buffer size");
     if (bufferSize > ZTextReader::kMaxBufferSize) bufferSize = ZTextReader::kMaxBufferSize;
@@ -174,7 +174,7 @@ IComponentInterface* CreateTextReaderComponent(const SComponentArguments& argume
 }
 
 IComponentInterface* CreateTextWriterComponent(const SComponentArguments& arguments) {
-    const ZVariantRef* streamArgument = ComponentArgument(arguments, 0);
+    const ZVariantRef* streamArgument = arguments.Get(0);
     IOutputStream* stream = nullptr;
     if (streamArgument == nullptr || !OutputStreamArgument(*streamArgument, &stream) || stream == nullptr)
         return Refuse("TextWriter", "argument 1 must be an output stream");
@@ -182,7 +182,7 @@ IComponentInterface* CreateTextWriterComponent(const SComponentArguments& argume
 }
 
 IComponentInterface* CreateMemoryOutputStreamComponent(const SComponentArguments& arguments) {
-    const ZVariantRef* arrayArgument = ComponentArgument(arguments, 0);
+    const ZVariantRef* arrayArgument = arguments.Get(0);
     TArray<uint8_t>* bytes = nullptr;
     TArray<char>* characters = nullptr;
     if (arrayArgument == nullptr) return Refuse("MemoryOutputStream", "argument 1 must be the byte array");
@@ -193,18 +193,18 @@ IComponentInterface* CreateMemoryOutputStreamComponent(const SComponentArguments
         return Refuse("MemoryOutputStream", "argument 1 must be the byte array");
     }
     float growth = ZMemoryOutputStream::kDefaultGrowthFactor;
-    const ZVariantRef* growthArgument = ComponentArgument(arguments, 1);
+    const ZVariantRef* growthArgument = arguments.Get(1);
     if (growthArgument != nullptr && !FloatOf(*growthArgument, &growth))
         return Refuse("MemoryOutputStream", "argument 2 must be the growth factor");
     int64_t extra = 0;
-    const ZVariantRef* extraArgument = ComponentArgument(arguments, 2);
+    const ZVariantRef* extraArgument = arguments.Get(2);
     if (extraArgument != nullptr && (!IntegerOf(*extraArgument, &extra) || extra < 0 || extra > int64_t(UINT32_MAX)))
         return Refuse("MemoryOutputStream", "argument 3 must be the extra growth (0 to 4294967295)");
     return ZMemoryOutputStream::Create(bytes, growth, static_cast<uint32_t>(extra));
 }
 
 IComponentInterface* CreateHashingOutputStreamComponent(const SComponentArguments& arguments) {
-    const ZVariantRef* targetArgument = ComponentArgument(arguments, 0);
+    const ZVariantRef* targetArgument = arguments.Get(0);
     IOutputStream* target = nullptr;
     if (targetArgument != nullptr && !OutputStreamArgument(*targetArgument, &target))
         return Refuse("HashingOutputStream", "argument 1 must be the target output stream");
@@ -212,8 +212,8 @@ IComponentInterface* CreateHashingOutputStreamComponent(const SComponentArgument
 }
 
 IComponentInterface* CreateMemoryInputStreamComponent(const SComponentArguments& arguments) {
-    const ZVariantRef* first = ComponentArgument(arguments, 0);
-    const ZVariantRef* second = ComponentArgument(arguments, 1);
+    const ZVariantRef* first = arguments.Get(0);
+    const ZVariantRef* second = arguments.Get(1);
     if (first == nullptr) return Refuse("MemoryInputStream", "argument 1 must be the memory");
     SMemoryRange* range = nullptr;
     if (ArgumentObject(*first, &range)) {

@@ -1,10 +1,9 @@
 // The serializer module: its components made by name, and the test types it registers.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "Bin1TestSupport.h"
 #include "runtime/core/module/ZModuleManager.h"
+#include "runtime/core/module/tests/RegisteredModuleTest.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
 #include "system/io/ZMemoryInputStream.h"
 #include "system/serializer/ZSerializerModule.h"
@@ -13,18 +12,7 @@ using namespace bin1_test;
 
 namespace {
 
-class SerializerModule : public testing::Test {
-protected:
-    void SetUp() override {
-        m_pManager = std::make_unique<ZModuleManager>();
-        ASSERT_TRUE(m_Module.Initialize());
-        ASSERT_TRUE(m_pManager->RegisterModule(&m_Module));
-    }
-    void TearDown() override { m_Module.Shutdown(); }
-
-    std::unique_ptr<ZModuleManager> m_pManager;
-    ZSerializerModule m_Module;
-};
+using SerializerModule = TRegisteredModuleTest<ZSerializerModule>;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "application/DefaultIniText.h" // the program's built-in text, as start-up hands it over
 #include "runtime/core/config/ZIniFile.h"
 #include "runtime/core/config/ZIniFileSection.h"
 #include "runtime/core/config/tests/IniTestFiles.h"
@@ -36,28 +37,6 @@ std::vector<std::string> SectionNames(ZIniFile* ini) {
 }
 
 bool Load(ZIniFile* ini, const std::string& path) { return ini->LoadFile(ZFilePath(path.c_str())); }
-
-// The program's built-in default text, as start-up hands it to the INI object.
-const char kDefaultIniText[] =
-    "[application]\n"
-    "DefaultActiveLocale=en\n"
-    "DefaultActiveTextLocale=en\n"
-    "SCENE_FILE=assembly:/_KVL/Scenes/Frontend/Boot.entity\n"
-    "RUNTIME_PATH=runtime\n"
-    "PROJECT_PATH=../\n"
-    "NonInteractiveMode=false\n"
-    "UseSteam=1\n"
-    "ForceSteamAuthentication=true\n"
-    "SkipSteamAuthentication=false\n"
-    "PCNewFeatures=1\n"
-    "PASSIVE=0\n"
-    "ConsoleCmd Render_ShowDebug 0\n"
-    "NO_RESOURCEDB=1\n"
-    "USE_PACKAGE_FILES=1\n"
-    "OnlineDisableAutoReconnect=1\n"
-    "[Vantor5]\n"
-    "usegamecontroller=1\n"
-    "ConsoleCmd UI_EnableMouseEvents 0\n";
 
 TEST(ZIniFile, ParsesTheBuiltInDefaultText) {
     static_assert(sizeof(kDefaultIniText) - 1 == 437);
