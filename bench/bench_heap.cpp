@@ -10,6 +10,11 @@
 //                 and allocates a new one there (sizes 8-1024 bytes, most of them small).
 //   SmallLifo   - allocate and free one 64-byte block.
 //   Aligned     - as SmallMixed over 512 slots, with alignments 32 to 4096 and sizes 16-4096.
+//
+// Timings on a shared machine are noisy; instruction counts are not. "--count=SmallLifo/engine"
+// (any workload and allocator, ":N" for N iterations) runs one workload's loop without the
+// benchmark library; under valgrind --tool=callgrind --toggle-collect='*CountLoop*' the collected
+// count divided by N is the instructions per iteration.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -45,21 +50,23 @@ struct SAllocatorApi {
     void* (*m_pAllocateAligned)(size_t size, size_t alignment);
 };
 
-IAllocator* EngineHeap() {
-    // Built once and never destroyed: benchmark threads may still hold cached blocks at exit.
-    static IAllocator* heap = [] {
-        auto* pages = new ZPageAllocator_WindowsBase<16>();
-        auto* h = new ZAllocator_DLMalloc_Virtual_Fragmented();
-        if (!h->Initialize(pages)) abort();
-        return static_cast<IAllocator*>(h);
-    }();
-    return heap;
+// Built by main before any benchmark runs and never destroyed (benchmark threads may still hold
+// cached blocks at exit). Callers hold the allocator as an IAllocator*, as engine code that keeps
+// an allocator does; the benchmark adds no lookup of its own in front of the heap.
+IAllocator* g_pEngineHeap = nullptr;
+
+bool CreateEngineHeap(uint64_t addressSpace) {
+    auto* pages = new ZPageAllocator_WindowsBase<16>();
+    auto* heap = new ZAllocator_DLMalloc_Virtual_Fragmented();
+    if (!heap->Initialize(pages, addressSpace)) return false;
+    g_pEngineHeap = heap;
+    return true;
 }
 
-void* EngineAllocate(size_t size) { return EngineHeap()->Allocate(size, &g_ZeroAllocationTag, 0); }
-void EngineFree(void* block) { EngineHeap()->Free(block); }
+void* EngineAllocate(size_t size) { return g_pEngineHeap->Allocate(size, &g_ZeroAllocationTag, 0); }
+void EngineFree(void* block) { g_pEngineHeap->Free(block); }
 void* EngineAllocateAligned(size_t size, size_t alignment) {
-    return EngineHeap()->AllocateAligned(size, alignment, &g_ZeroAllocationTag, 0);
+    return g_pEngineHeap->AllocateAligned(size, alignment, &g_ZeroAllocationTag, 0);
 }
 
 void* GlibcAllocateAligned(size_t size, size_t alignment) {
@@ -109,18 +116,13 @@ const SAllocatorApi kEngine{"engine", &EngineAllocate, &EngineFree, &EngineAlloc
 const SAllocatorApi kGlibc{"glibc", &malloc, &free, &GlibcAllocateAligned};
 const SAllocatorApi kJemalloc{"jemalloc", &JemallocAllocate, &JemallocFree, &JemallocAllocateAligned};
 const SAllocatorApi kMimalloc{"mimalloc", &MimallocAllocate, &MimallocFree, &MimallocAllocateAligned};
+const SAllocatorApi* const kAllocators[] = {&kEngine, &kGlibc, &kJemalloc, &kMimalloc};
 
-bool Available(const SAllocatorApi& api, benchmark::State& state) {
+bool Available(const SAllocatorApi& api) {
     static const bool jemalloc = g_jemalloc.Load();
     static const bool mimalloc = g_mimalloc.Load();
-    if (&api == &kJemalloc && !jemalloc) {
-        state.SkipWithError("jemalloc could not be loaded (Debian: libjemalloc-dev)");
-        return false;
-    }
-    if (&api == &kMimalloc && !mimalloc) {
-        state.SkipWithError("mimalloc could not be loaded (Debian: libmimalloc-dev)");
-        return false;
-    }
+    if (&api == &kJemalloc) return jemalloc;
+    if (&api == &kMimalloc) return mimalloc;
     return true;
 }
 
@@ -137,70 +139,147 @@ std::vector<uint32_t> SmallSizes(uint32_t seed, size_t count) {
     return sizes;
 }
 
-void SmallMixed(benchmark::State& state, const SAllocatorApi* api) {
-    if (!Available(*api, state)) return;
-    constexpr size_t kSlots = 4096;
-    const std::vector<uint32_t> sizes = SmallSizes(1234u + uint32_t(state.thread_index()), 1 << 16);
-    std::vector<uint32_t> order(1 << 16);
-    std::mt19937 random(99u + uint32_t(state.thread_index()));
-    for (uint32_t& o : order) o = random() % kSlots;
-    std::vector<void*> slots(kSlots, nullptr);
-    size_t i = 0;
-    for (auto _ : state) {
+// Each workload is a small object whose Step does one iteration, so that the benchmark loop and
+// the instruction-count loop (see main) run exactly the same code.
+class SSmallMixed {
+public:
+    SSmallMixed(const SAllocatorApi* api, uint32_t thread)
+        : m_pApi(api), m_sizes(SmallSizes(1234u + thread, 1 << 16)), m_order(1 << 16), m_slots(kSlots, nullptr) {
+        std::mt19937 random(99u + thread);
+        for (uint32_t& o : m_order) o = random() % kSlots;
+    }
+    ~SSmallMixed() {
+        for (void* p : m_slots)
+            if (p != nullptr) m_pApi->m_pFree(p);
+    }
+    void Step(size_t i) {
         const size_t k = i & 0xFFFF;
-        void*& slot = slots[order[k]];
-        if (slot != nullptr) api->m_pFree(slot);
-        slot = api->m_pAllocate(sizes[k]);
+        void*& slot = m_slots[m_order[k]];
+        if (slot != nullptr) m_pApi->m_pFree(slot);
+        slot = m_pApi->m_pAllocate(m_sizes[k]);
         static_cast<uint8_t*>(slot)[0] = uint8_t(i);
-        ++i;
     }
-    for (void* p : slots)
-        if (p != nullptr) api->m_pFree(p);
-    state.SetItemsProcessed(int64_t(state.iterations()));
-}
 
-void SmallLifo(benchmark::State& state, const SAllocatorApi* api) {
-    if (!Available(*api, state)) return;
-    for (auto _ : state) {
-        void* p = api->m_pAllocate(64);
+private:
+    static constexpr size_t kSlots = 4096;
+    const SAllocatorApi* m_pApi;
+    std::vector<uint32_t> m_sizes, m_order;
+    std::vector<void*> m_slots;
+};
+
+class SSmallLifo {
+public:
+    SSmallLifo(const SAllocatorApi* api, uint32_t) : m_pApi(api) {}
+    void Step(size_t) {
+        void* p = m_pApi->m_pAllocate(64);
         benchmark::DoNotOptimize(p);
-        api->m_pFree(p);
+        m_pApi->m_pFree(p);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()));
-}
 
-void Aligned(benchmark::State& state, const SAllocatorApi* api) {
-    if (!Available(*api, state)) return;
-    constexpr size_t kSlots = 512;
-    std::mt19937 random(7u + uint32_t(state.thread_index()));
-    std::vector<uint32_t> sizes(1 << 14), alignments(1 << 14), order(1 << 14);
-    for (size_t k = 0; k < sizes.size(); ++k) {
-        sizes[k] = 16 + random() % 4081;
-        alignments[k] = 32u << (random() % 8); // 32 to 4096
-        order[k] = random() % kSlots;
+private:
+    const SAllocatorApi* m_pApi;
+};
+
+class SAligned {
+public:
+    SAligned(const SAllocatorApi* api, uint32_t thread)
+        : m_pApi(api), m_sizes(1 << 14), m_alignments(1 << 14), m_order(1 << 14), m_slots(kSlots, nullptr) {
+        std::mt19937 random(7u + thread);
+        for (size_t k = 0; k < m_sizes.size(); ++k) {
+            m_sizes[k] = 16 + random() % 4081;
+            m_alignments[k] = 32u << (random() % 8); // 32 to 4096
+            m_order[k] = random() % kSlots;
+        }
     }
-    std::vector<void*> slots(kSlots, nullptr);
-    size_t i = 0;
-    for (auto _ : state) {
+    ~SAligned() {
+        for (void* p : m_slots)
+            if (p != nullptr) m_pApi->m_pFree(p);
+    }
+    void Step(size_t i) {
         const size_t k = i & 0x3FFF;
-        void*& slot = slots[order[k]];
-        if (slot != nullptr) api->m_pFree(slot);
-        slot = api->m_pAllocateAligned(sizes[k], alignments[k]);
+        void*& slot = m_slots[m_order[k]];
+        if (slot != nullptr) m_pApi->m_pFree(slot);
+        slot = m_pApi->m_pAllocateAligned(m_sizes[k], m_alignments[k]);
         static_cast<uint8_t*>(slot)[0] = uint8_t(i);
-        ++i;
     }
-    for (void* p : slots)
-        if (p != nullptr) api->m_pFree(p);
+
+private:
+    static constexpr size_t kSlots = 512;
+    const SAllocatorApi* m_pApi;
+    std::vector<uint32_t> m_sizes, m_alignments, m_order;
+    std::vector<void*> m_slots;
+};
+
+template <typename Workload>
+void Run(benchmark::State& state, const SAllocatorApi* api) {
+    if (!Available(*api)) {
+        state.SkipWithError(api == &kJemalloc ? "jemalloc could not be loaded (Debian: libjemalloc-dev)"
+                                              : "mimalloc could not be loaded (Debian: libmimalloc-dev)");
+        return;
+    }
+    Workload workload(api, uint32_t(state.thread_index()));
+    size_t i = 0;
+    for (auto _ : state) workload.Step(i++);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// The loop of the instruction-count mode, kept out of line so that callgrind can collect it
+// alone (--toggle-collect='*CountLoop*').
+template <typename Workload>
+[[gnu::noinline]] void CountLoop(Workload& workload, size_t iterations) {
+    for (size_t i = 0; i < iterations; ++i) workload.Step(i);
+}
+
+template <typename Workload>
+void RunCounted(const SAllocatorApi* api, size_t iterations) {
+    Workload workload(api, 0);
+    CountLoop(workload, iterations);
+}
+
+// The allocators of one workload run one after the other, so that a change in the machine's
+// load during the run skews their ratios as little as it can.
 void Register() {
-    for (const SAllocatorApi* api : {&kEngine, &kGlibc, &kJemalloc, &kMimalloc}) {
-        const std::string name = api->m_pName;
-        benchmark::RegisterBenchmark(("SmallMixed/" + name).c_str(), SmallMixed, api)->Threads(1)->Threads(8)->UseRealTime();
-        benchmark::RegisterBenchmark(("SmallLifo/" + name).c_str(), SmallLifo, api)->Threads(1);
-        benchmark::RegisterBenchmark(("Aligned/" + name).c_str(), Aligned, api)->Threads(1)->Threads(8)->UseRealTime();
+    for (const SAllocatorApi* api : kAllocators)
+        benchmark::RegisterBenchmark(("SmallMixed/" + std::string(api->m_pName)).c_str(), Run<SSmallMixed>, api)->Threads(1)->UseRealTime();
+    for (const SAllocatorApi* api : kAllocators)
+        benchmark::RegisterBenchmark(("SmallMixed/" + std::string(api->m_pName)).c_str(), Run<SSmallMixed>, api)->Threads(8)->UseRealTime();
+    for (const SAllocatorApi* api : kAllocators)
+        benchmark::RegisterBenchmark(("SmallLifo/" + std::string(api->m_pName)).c_str(), Run<SSmallLifo>, api)->Threads(1);
+    for (const SAllocatorApi* api : kAllocators)
+        benchmark::RegisterBenchmark(("Aligned/" + std::string(api->m_pName)).c_str(), Run<SAligned>, api)->Threads(1)->UseRealTime();
+    for (const SAllocatorApi* api : kAllocators)
+        benchmark::RegisterBenchmark(("Aligned/" + std::string(api->m_pName)).c_str(), Run<SAligned>, api)->Threads(8)->UseRealTime();
+}
+
+// The instruction-count mode: "--count=<workload>/<allocator>[:iterations]" runs that workload's
+// step the given number of times (1,000,000 by default) on the calling thread, outside the
+// benchmark library, for callgrind. Answers the process's exit code.
+int RunCountMode(const char* argument) {
+    const std::string text = argument;
+    const size_t slash = text.find('/');
+    const size_t colon = text.find(':');
+    if (slash == std::string::npos) {
+        fprintf(stderr, "--count expects <workload>/<allocator>[:iterations]\n");
+        return 2;
     }
+    const std::string workload = text.substr(0, slash);
+    const std::string allocator = text.substr(slash + 1, colon == std::string::npos ? std::string::npos : colon - slash - 1);
+    const size_t iterations = colon == std::string::npos ? 1000000 : strtoull(text.c_str() + colon + 1, nullptr, 10);
+    const SAllocatorApi* api = nullptr;
+    for (const SAllocatorApi* a : kAllocators)
+        if (allocator == a->m_pName) api = a;
+    if (api == nullptr || !Available(*api)) {
+        fprintf(stderr, "unknown or unavailable allocator \"%s\"\n", allocator.c_str());
+        return 2;
+    }
+    if (workload == "SmallMixed") RunCounted<SSmallMixed>(api, iterations);
+    else if (workload == "SmallLifo") RunCounted<SSmallLifo>(api, iterations);
+    else if (workload == "Aligned") RunCounted<SAligned>(api, iterations);
+    else {
+        fprintf(stderr, "unknown workload \"%s\"\n", workload.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 } // namespace
@@ -218,6 +297,17 @@ int main(int argc, char** argv) {
         execv("/proc/self/exe", argv);
         // Not re-executed: jemalloc's benchmarks report that it could not be loaded.
     }
+    // Under valgrind a 64 GiB reservation is refused and the heap would start on two ranges of
+    // 32 GiB; the count mode reserves less, so that the heap runs on one range as it does natively.
+    const char* count = nullptr;
+    for (int i = 1; i < argc; ++i)
+        if (strncmp(argv[i], "--count=", 8) == 0) count = argv[i] + 8;
+    const uint64_t addressSpace = count != nullptr ? uint64_t(16) << 30 : ZAllocator_DLMalloc_Virtual_Fragmented::kDefaultAddressSpace;
+    if (!CreateEngineHeap(addressSpace)) {
+        fprintf(stderr, "the engine heap could not be created\n");
+        return 1;
+    }
+    if (count != nullptr) return RunCountMode(count);
     Register();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

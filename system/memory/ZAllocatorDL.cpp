@@ -43,12 +43,15 @@ bool ZAllocatorDL::CreateHeap(void* base, bool withFreeRangeHook, size_t* commit
         m_pPageAllocator->Decommit(base, size);
         return false;
     }
+    m_nHeapSerial = m_pHeap->GetSerial();
     *committed = size;
     return true;
 }
 
 void ZAllocatorDL::DestroyHeap() {
     if (m_pHeap == nullptr) return;
+    m_nHeapSerial = ZChunkHeap::kNoSerial;
+    SetRanges(nullptr, 0, false);
     m_pHeap->Destroy();
     m_pHeap = nullptr;
 }
@@ -56,8 +59,15 @@ void ZAllocatorDL::DestroyHeap() {
 uint64_t ZAllocatorDL::GetAllocationCount() const { return m_pHeap != nullptr ? m_pHeap->GetAllocationCount() : 0; }
 uint64_t ZAllocatorDL::GetFreeCount() const { return m_pHeap != nullptr ? m_pHeap->GetFreeCount() : 0; }
 
+// The usual allocation and free are served by the calling thread's cache, inline; everything
+// else goes through the out-of-line rest.
 void* ZAllocatorDL::Allocate(size_t size, const SAllocationTag*, uint64_t) {
-    void* block = m_pHeap != nullptr ? m_pHeap->Allocate(size) : nullptr;
+    if (void* block = ZChunkHeap::AllocateCached(m_nHeapSerial, size)) return block;
+    return AllocateUncached(size);
+}
+
+void* ZAllocatorDL::AllocateUncached(size_t size) {
+    void* block = m_pHeap != nullptr ? m_pHeap->AllocateSlow(size) : nullptr;
     if (block == nullptr) OnOutOfMemory(size);
     return block;
 }
@@ -80,12 +90,19 @@ IAllocator* ZAllocatorDL::GetUnownedBlockAllocator() const {
     return m_pUnownedBlockAllocator != nullptr ? m_pUnownedBlockAllocator : GetSystemAllocator();
 }
 
-void ZAllocatorDL::FreeForeign(void* block) { FindForeignOwner(block)->Free(block); }
-
 void ZAllocatorDL::Free(void* block) {
+    // Null is never in the first range: it goes the long way and is ignored there.
+    if (reinterpret_cast<uintptr_t>(block) - m_nFirstRangeBase < m_nFirstRangeSize) {
+        if (!ZChunkHeap::FreeCached(m_nHeapSerial, block)) m_pHeap->FreeSlow(block);
+        return;
+    }
+    FreeOutsideFirstRange(block);
+}
+
+void ZAllocatorDL::FreeOutsideFirstRange(void* block) {
     if (block == nullptr) return;
-    if (InOwnRanges(block)) m_pHeap->Free(block);
-    else FreeForeign(block);
+    if (m_bMoreRanges && OwnsAddress(block)) m_pHeap->Free(block);
+    else FindForeignOwner(block)->Free(block);
 }
 
 size_t ZAllocatorDL::GetSize(void* block) {

@@ -69,17 +69,18 @@ protected:
     // The bytes the first commit takes: the heap's bookkeeping and some room, in whole pages.
     size_t GetFirstCommitSize() const;
 
-    // Bounds of every reserved range. With one range (m_bExactBounds) they are the range itself
-    // and no virtual call is needed to tell whether a block is the heap's.
+    // Whether a block is the heap's. The first range, where the heap starts and which serves it
+    // until it is full, is checked inline; only an address outside it costs the virtual call,
+    // and only when there are more ranges.
     bool InOwnRanges(const void* address) const {
         const uintptr_t a = reinterpret_cast<uintptr_t>(address);
-        if (a - m_nLowest >= m_nBoundsSize) return false;
-        return m_bExactBounds || OwnsAddress(address);
+        if (a - m_nFirstRangeBase < m_nFirstRangeSize) return true;
+        return m_bMoreRanges && OwnsAddress(address);
     }
-    void SetBounds(uintptr_t lowest, uintptr_t highestEnd, bool exact) {
-        m_nLowest = lowest;
-        m_nBoundsSize = highestEnd - lowest;
-        m_bExactBounds = exact;
+    void SetRanges(const void* firstBase, size_t firstSize, bool more) {
+        m_nFirstRangeBase = reinterpret_cast<uintptr_t>(firstBase);
+        m_nFirstRangeSize = firstSize;
+        m_bMoreRanges = more;
     }
 
     ZChunkHeap* m_pHeap = nullptr;
@@ -88,11 +89,17 @@ protected:
     uint32_t m_nCommitFlags = 0;
 
 private:
-    void FreeForeign(void* block);
+    // What Allocate and Free do when the thread cache can't serve them.
+    // Out of line, so that the inline fast paths need no stack frame.
+    [[gnu::noinline]] void* AllocateUncached(size_t size);
+    [[gnu::noinline]] void FreeOutsideFirstRange(void* block);
     IAllocator* FindForeignOwner(const void* block);
 
+    // Read by every Allocate and Free, so kept together: the heap's serial (which finds this
+    // thread's cache of it; kNoSerial while there is no heap) and the first range.
+    uint64_t m_nHeapSerial = ZChunkHeap::kNoSerial;
+    uintptr_t m_nFirstRangeBase = 0;
+    uintptr_t m_nFirstRangeSize = 0;
+    bool m_bMoreRanges = false;
     IAllocator* m_pUnownedBlockAllocator = nullptr;
-    uintptr_t m_nLowest = 0;
-    uintptr_t m_nBoundsSize = 0;
-    bool m_bExactBounds = true;
 };

@@ -35,7 +35,7 @@ bool ZAllocator_DLMalloc_Virtual::Initialize(IPageAllocator* pageAllocator, size
     m_pStart = start;
     m_pEnd = start + committed;
     m_nReservedSize = reserved;
-    SetBounds(reinterpret_cast<uintptr_t>(start), reinterpret_cast<uintptr_t>(start) + reserved, true);
+    SetRanges(start, reserved, false);
     return true;
 }
 

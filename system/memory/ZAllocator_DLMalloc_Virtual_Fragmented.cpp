@@ -57,13 +57,7 @@ bool ZAllocator_DLMalloc_Virtual_Fragmented::Initialize(IPageAllocator* pageAllo
     }
     m_aRanges[0].m_nCommittedSize = committed;
 
-    uintptr_t lowest = UINTPTR_MAX, highest = 0;
-    for (int32_t i = 0; i < m_nRangeCount; ++i) {
-        const uintptr_t b = reinterpret_cast<uintptr_t>(m_aRanges[i].m_pBase);
-        if (b < lowest) lowest = b;
-        if (b + m_aRanges[i].m_nReservedSize > highest) highest = b + m_aRanges[i].m_nReservedSize;
-    }
-    SetBounds(lowest, highest, m_nRangeCount == 1);
+    SetRanges(m_aRanges[0].m_pBase, m_aRanges[0].m_nReservedSize, m_nRangeCount > 1);
     return true;
 }
 

@@ -24,13 +24,12 @@ constexpr size_t kFlagMask = 7;
 constexpr size_t kSizeMask = ((size_t(1) << ZChunkHeap::kArenaShift) - 1) & ~kFlagMask;
 constexpr size_t kMinChunk = ZChunkHeap::kMinChunk;
 
-// Thread caches: one list per chunk size from 32 to 1024 bytes.
-constexpr int kCacheClasses = 1024 / 16 - 1;
-constexpr size_t kMaxCachedChunk = 1024;
-constexpr int kSlotsPerThread = 4;
-// Written into the second word of a cached block (xor its address), so that a second free of a
-// block still in the cache is caught.
-constexpr uintptr_t kCachedMark = 0x6b1e5a17c0de4d21ull;
+// Thread caches.
+constexpr int kCacheClasses = chunk_heap_cache::kClasses;
+constexpr size_t kMaxCachedChunk = ZChunkHeap::kMaxCachedChunk;
+constexpr int kSlotsPerThread = chunk_heap_cache::kSlotsPerThread;
+constexpr uintptr_t kCachedMark = chunk_heap_cache::kCachedMark;
+static_assert(kMaxCachedChunk == size_t(kCacheClasses + 1) * 16, "the largest cache list holds the largest cached chunk");
 
 constexpr uint16_t ComputeCacheCapacity(int sizeClass) {
     const size_t chunk = size_t(sizeClass + 2) * 16;
@@ -63,9 +62,17 @@ inline void* BlockOf(SHeapChunk* chunk) { return reinterpret_cast<uint8_t*>(chun
 inline SHeapChunk* Offset(SHeapChunk* chunk, size_t bytes) {
     return reinterpret_cast<SHeapChunk*>(reinterpret_cast<uint8_t*>(chunk) + bytes);
 }
-inline size_t RequestToChunk(size_t size) { return size <= 24 ? kMinChunk : (size + 8 + 15) & ~size_t(15); }
+constexpr size_t RequestToChunk(size_t size) { return size <= 24 ? kMinChunk : (size + 8 + 15) & ~size_t(15); }
 inline size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) & ~(unit - 1); }
-inline int CacheClassOf(size_t chunkSize) { return int(chunkSize >> 4) - 2; }
+constexpr int CacheClassOf(size_t chunkSize) { return int(chunkSize >> 4) - 2; }
+
+// The inline fast path finds a request's list without forming its chunk size.
+constexpr bool CacheClassesAgree() {
+    for (size_t size = 0; size <= ZChunkHeap::kMaxCachedRequest; ++size)
+        if (ZChunkHeap::CacheClassOfRequest(size) != size_t(CacheClassOf(RequestToChunk(size)))) return false;
+    return true;
+}
+static_assert(CacheClassesAgree());
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -92,30 +99,9 @@ inline void SpinUnlock(std::atomic<uint32_t>& word) { word.store(0, std::memory_
 
 } // namespace
 
-struct SThreadCacheSlot {
-    uint64_t m_nSerial; // the heap's serial; 0 for an empty slot
-    ZChunkHeap* m_pHeap;
-    int32_t m_nArena;   // the arena this thread takes new chunks from
-    // Written only by the owning thread; read by others under the registry lock.
-    std::atomic<uint64_t> m_nAllocations;
-    std::atomic<uint64_t> m_nFrees;
-    std::atomic<int64_t> m_nUsed;
-    void* m_aBins[kCacheClasses];
-    uint16_t m_aCounts[kCacheClasses];
-};
+constinit thread_local SThreadCacheState t_chunkHeapCache{};
 
 namespace {
-
-struct SThreadCacheState {
-    SThreadCacheSlot m_aSlots[kSlotsPerThread];
-    SThreadCacheState* m_pNext;
-    SThreadCacheState* m_pPrevious;
-    bool m_bRegistered;
-    bool m_bExited; // the thread's exit has flushed its caches: no caching any more
-    uint8_t m_nNextVictim;
-};
-
-constinit thread_local SThreadCacheState t_cache{};
 
 // Every live heap and every thread that has a cache, under one lock. Lock order: the registry,
 // then a heap.
@@ -138,9 +124,10 @@ void ResetSlot(SThreadCacheSlot* slot) {
     slot->m_nArena = 0;
     slot->m_nAllocations.store(0, std::memory_order_relaxed);
     slot->m_nFrees.store(0, std::memory_order_relaxed);
-    slot->m_nUsed.store(0, std::memory_order_relaxed);
+    slot->m_nAllocatedBytes.store(0, std::memory_order_relaxed);
+    slot->m_nFreedBytes.store(0, std::memory_order_relaxed);
     memset(slot->m_aBins, 0, sizeof slot->m_aBins);
-    memset(slot->m_aCounts, 0, sizeof slot->m_aCounts);
+    for (int c = 0; c < kCacheClasses; ++c) slot->m_aRoom[c] = CacheCapacity(c);
 }
 
 } // namespace
@@ -211,7 +198,7 @@ void ZChunkHeap::Destroy() {
     m_pNextHeap = m_pPreviousHeap = nullptr;
     // The calling thread's cache of this heap is dropped unread: its memory goes away. Other
     // threads' slots keep the old serial, which no live heap has any more.
-    for (SThreadCacheSlot& slot : t_cache.m_aSlots)
+    for (SThreadCacheSlot& slot : t_chunkHeapCache.m_aSlots)
         if (slot.m_nSerial == m_nSerial) ResetSlot(&slot);
 }
 
@@ -518,9 +505,8 @@ void* ZChunkHeap::SArena::AllocateAligned(size_t chunkSize, size_t alignment) {
 
 inline void ZChunkHeap::CountAllocation(SThreadCacheSlot* slot, size_t chunkSize) {
     if (slot != nullptr) {
-        slot->m_nAllocations.store(slot->m_nAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        slot->m_nUsed.store(slot->m_nUsed.load(std::memory_order_relaxed) + int64_t(chunkSize),
-                            std::memory_order_relaxed);
+        chunk_heap_cache::Bump(slot->m_nAllocations, 1);
+        chunk_heap_cache::Bump(slot->m_nAllocatedBytes, chunkSize);
     } else {
         m_nAllocations.fetch_add(1, std::memory_order_relaxed);
         m_nUsed.fetch_add(int64_t(chunkSize), std::memory_order_relaxed);
@@ -529,9 +515,8 @@ inline void ZChunkHeap::CountAllocation(SThreadCacheSlot* slot, size_t chunkSize
 
 inline void ZChunkHeap::CountFree(SThreadCacheSlot* slot, size_t chunkSize) {
     if (slot != nullptr) {
-        slot->m_nFrees.store(slot->m_nFrees.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        slot->m_nUsed.store(slot->m_nUsed.load(std::memory_order_relaxed) - int64_t(chunkSize),
-                            std::memory_order_relaxed);
+        chunk_heap_cache::Bump(slot->m_nFrees, 1);
+        chunk_heap_cache::Bump(slot->m_nFreedBytes, chunkSize);
     } else {
         m_nFrees.fetch_add(1, std::memory_order_relaxed);
         m_nUsed.fetch_sub(int64_t(chunkSize), std::memory_order_relaxed);
@@ -539,50 +524,54 @@ inline void ZChunkHeap::CountFree(SThreadCacheSlot* slot, size_t chunkSize) {
 }
 
 inline void ZChunkHeap::CountResize(SThreadCacheSlot* slot, size_t oldSize, size_t newSize) {
-    const int64_t delta = int64_t(newSize) - int64_t(oldSize);
-    if (slot != nullptr)
-        slot->m_nUsed.store(slot->m_nUsed.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-    else
-        m_nUsed.fetch_add(delta, std::memory_order_relaxed);
+    if (slot == nullptr) m_nUsed.fetch_add(int64_t(newSize) - int64_t(oldSize), std::memory_order_relaxed);
+    else if (newSize > oldSize) chunk_heap_cache::Bump(slot->m_nAllocatedBytes, newSize - oldSize);
+    else chunk_heap_cache::Bump(slot->m_nFreedBytes, oldSize - newSize);
 }
 
 namespace {
 
 // A statistic of the heap with the given serial: the heap's own count plus what the thread
 // caches that serve it have counted and not yet handed back.
-template <typename T>
-T SumWithThreadCaches(uint64_t serial, const std::atomic<T>& own, std::atomic<T> SThreadCacheSlot::*counter) {
+template <typename T, typename SlotValue>
+T SumWithThreadCaches(uint64_t serial, const std::atomic<T>& own, SlotValue slotValue) {
     SRegistryLock guard;
     T sum = own.load(std::memory_order_relaxed);
     for (SThreadCacheState* t = g_registry.m_pThreads; t != nullptr; t = t->m_pNext)
         for (const SThreadCacheSlot& slot : t->m_aSlots)
-            if (slot.m_nSerial == serial) sum += (slot.*counter).load(std::memory_order_relaxed);
+            if (slot.m_nSerial == serial) sum += slotValue(slot);
     return sum;
+}
+
+uint64_t SlotAllocations(const SThreadCacheSlot& slot) { return slot.m_nAllocations.load(std::memory_order_relaxed); }
+uint64_t SlotFrees(const SThreadCacheSlot& slot) { return slot.m_nFrees.load(std::memory_order_relaxed); }
+int64_t SlotUsedBytes(const SThreadCacheSlot& slot) {
+    return int64_t(slot.m_nAllocatedBytes.load(std::memory_order_relaxed) - slot.m_nFreedBytes.load(std::memory_order_relaxed));
 }
 
 } // namespace
 
 uint64_t ZChunkHeap::GetAllocationCount() const {
-    return SumWithThreadCaches(m_nSerial, m_nAllocations, &SThreadCacheSlot::m_nAllocations);
+    return SumWithThreadCaches(m_nSerial, m_nAllocations, &SlotAllocations);
 }
 
 uint64_t ZChunkHeap::GetFreeCount() const {
-    return SumWithThreadCaches(m_nSerial, m_nFrees, &SThreadCacheSlot::m_nFrees);
+    return SumWithThreadCaches(m_nSerial, m_nFrees, &SlotFrees);
 }
 
-int64_t ZChunkHeap::GetUsedBytes() const { return SumWithThreadCaches(m_nSerial, m_nUsed, &SThreadCacheSlot::m_nUsed); }
+int64_t ZChunkHeap::GetUsedBytes() const { return SumWithThreadCaches(m_nSerial, m_nUsed, &SlotUsedBytes); }
 
 // ---- thread caches ----------------------------------------------------------------------
 
 inline SThreadCacheSlot* ZChunkHeap::FindSlot() {
-    SThreadCacheSlot* slots = t_cache.m_aSlots;
+    SThreadCacheSlot* slots = t_chunkHeapCache.m_aSlots;
     for (int i = 0; i < kSlotsPerThread; ++i)
         if (slots[i].m_nSerial == m_nSerial) return &slots[i];
     return FindSlotSlow();
 }
 
 SThreadCacheSlot* ZChunkHeap::FindSlotSlow() {
-    SThreadCacheState& t = t_cache;
+    SThreadCacheState& t = t_chunkHeapCache;
     if (t.m_bExited) return nullptr;
     SRegistryLock guard;
     if (!t.m_bRegistered) {
@@ -649,13 +638,13 @@ void ZChunkHeap::FlushSlot(SThreadCacheSlot* slot) {
     heap->m_aArenas[slot->m_nArena].m_nThreads.fetch_sub(1, std::memory_order_relaxed);
     heap->m_nAllocations.fetch_add(slot->m_nAllocations.load(std::memory_order_relaxed), std::memory_order_relaxed);
     heap->m_nFrees.fetch_add(slot->m_nFrees.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    heap->m_nUsed.fetch_add(slot->m_nUsed.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    heap->m_nUsed.fetch_add(SlotUsedBytes(*slot), std::memory_order_relaxed);
     ResetSlot(slot);
 }
 
 void ZChunkHeap::FlushThreadCache() {
     SRegistryLock guard;
-    for (SThreadCacheSlot& slot : t_cache.m_aSlots)
+    for (SThreadCacheSlot& slot : t_chunkHeapCache.m_aSlots)
         if (slot.m_nSerial == m_nSerial) FlushSlot(&slot);
 }
 
@@ -684,15 +673,21 @@ void* ZChunkHeap::RefillAndTake(SThreadCacheSlot* slot, int sizeClass) {
             arena.Unlock();
             return nullptr;
         }
+        // The run may be 16 bytes longer than asked (too little to split off). A cached chunk
+        // must be exactly its list's size, so a lone chunk keeps the rest and is handed out, and
+        // a run's last piece with the rest goes back to the arena.
         const size_t total = SizeOf(LoadHead(run));
-        size_t offset = 0;
-        while (offset < total) {
-            const size_t left = total - offset;
-            const size_t piece = left < 2 * chunkSize ? left : chunkSize; // the last piece keeps any rest
-            SHeapChunk* chunk = Offset(run, offset);
-            arena.SetHead(chunk, piece | kPreviousInUse | kInUse);
+        const size_t pieces = total / chunkSize;
+        for (size_t i = 0; i < pieces; ++i) {
+            SHeapChunk* chunk = Offset(run, i * chunkSize);
+            arena.SetHead(chunk, chunkSize | kPreviousInUse | kInUse);
             taken[count++] = chunk;
-            offset += piece;
+        }
+        if (total != pieces * chunkSize) {
+            SHeapChunk* last = taken[--count];
+            arena.SetHead(last, (total - size_t(count) * chunkSize) | kPreviousInUse | kInUse);
+            if (count > 0) arena.FreeChunk(last);
+            else taken[count++] = last;
         }
     }
     arena.Unlock();
@@ -703,14 +698,14 @@ void* ZChunkHeap::RefillAndTake(SThreadCacheSlot* slot, int sizeClass) {
         words[1] = reinterpret_cast<uintptr_t>(words) ^ kCachedMark;
         slot->m_aBins[sizeClass] = words;
     }
-    slot->m_aCounts[sizeClass] = uint16_t(slot->m_aCounts[sizeClass] + count - 1);
+    slot->m_aRoom[sizeClass] = uint16_t(slot->m_aRoom[sizeClass] - (count - 1));
     CountAllocation(slot, SizeOf(LoadHead(taken[0])));
     return BlockOf(taken[0]);
 }
 
 void ZChunkHeap::DrainHalf(SThreadCacheSlot* slot, int sizeClass) {
     // The newest half stays (it is likely still in the processor's cache); the rest goes back.
-    const int keep = slot->m_aCounts[sizeClass] / 2;
+    const int keep = (CacheCapacity(sizeClass) - slot->m_aRoom[sizeClass]) / 2;
     void* drain;
     if (keep == 0) {
         drain = slot->m_aBins[sizeClass];
@@ -721,38 +716,17 @@ void ZChunkHeap::DrainHalf(SThreadCacheSlot* slot, int sizeClass) {
         drain = *static_cast<void**>(last);
         *static_cast<void**>(last) = nullptr;
     }
-    slot->m_aCounts[sizeClass] = uint16_t(keep);
+    slot->m_aRoom[sizeClass] = uint16_t(CacheCapacity(sizeClass) - keep);
     FreeList(drain);
 }
 
 // ---- public operations ------------------------------------------------------------------
 
-void* ZChunkHeap::Allocate(size_t size) {
-    // The common case: a block from this thread's cache, no lock and no call.
-    if (size <= kMaxCachedRequest) {
-        const int sizeClass = CacheClassOf(RequestToChunk(size));
-        SThreadCacheSlot* slots = t_cache.m_aSlots;
-        for (int i = 0; i < kSlotsPerThread; ++i) {
-            SThreadCacheSlot* slot = &slots[i];
-            if (slot->m_nSerial != m_nSerial) continue;
-            void* block = slot->m_aBins[sizeClass];
-            if (block == nullptr) break;
-            auto* words = static_cast<uintptr_t*>(block);
-            slot->m_aBins[sizeClass] = reinterpret_cast<void*>(words[0]);
-            words[1] = 0;
-            --slot->m_aCounts[sizeClass];
-            CountAllocation(slot, SizeOf(LoadHead(ChunkOf(block))));
-            return block;
-        }
-    }
-    return AllocateSlow(size);
-}
-
 void* ZChunkHeap::AllocateSlow(size_t size) {
     if (size <= kMaxCachedRequest) {
-        const int sizeClass = CacheClassOf(RequestToChunk(size));
         if (SThreadCacheSlot* slot = FindSlot()) {
-            if (slot->m_aBins[sizeClass] != nullptr) return Allocate(size);
+            const int sizeClass = int(CacheClassOfRequest(size));
+            if (slot->m_aBins[sizeClass] != nullptr) return AllocateCached(m_nSerial, size);
             return RefillAndTake(slot, sizeClass);
         }
     }
@@ -792,30 +766,6 @@ void ZChunkHeap::StopOnBadBlock(const void* block, const char* what) {
     platform::FatalExit("#### Heap corruption: stopping ####\n");
 }
 
-void ZChunkHeap::Free(void* block) {
-    // The common case: a small block in use goes to this thread's cache, no lock and no call.
-    const bool wellFormed = block != nullptr && (reinterpret_cast<uintptr_t>(block) & 15) == 0;
-    const size_t head = wellFormed ? LoadHead(ChunkOf(block)) : 0;
-    if ((head & kInUse) != 0 && SizeOf(head) <= kMaxCachedChunk) {
-        SThreadCacheSlot* slots = t_cache.m_aSlots;
-        for (int i = 0; i < kSlotsPerThread; ++i) {
-            SThreadCacheSlot* slot = &slots[i];
-            if (slot->m_nSerial != m_nSerial) continue;
-            const int sizeClass = CacheClassOf(SizeOf(head));
-            auto* words = static_cast<uintptr_t*>(block);
-            const uintptr_t mark = reinterpret_cast<uintptr_t>(words) ^ kCachedMark;
-            if (words[1] == mark || slot->m_aCounts[sizeClass] >= CacheCapacity(sizeClass)) break;
-            words[0] = reinterpret_cast<uintptr_t>(slot->m_aBins[sizeClass]);
-            words[1] = mark;
-            slot->m_aBins[sizeClass] = block;
-            ++slot->m_aCounts[sizeClass];
-            CountFree(slot, SizeOf(head));
-            return;
-        }
-    }
-    FreeSlow(block);
-}
-
 void ZChunkHeap::FreeSlow(void* block) {
     if (block == nullptr) return;
     if ((reinterpret_cast<uintptr_t>(block) & 15) != 0) StopOnBadBlock(block, "free of a misaligned address");
@@ -823,6 +773,7 @@ void ZChunkHeap::FreeSlow(void* block) {
     const size_t head = LoadHead(chunk);
     if ((head & kInUse) == 0) StopOnBadBlock(block, "free of a block that is not in use");
     const size_t size = SizeOf(head);
+    if (size < kMinChunk) StopOnBadBlock(block, "free of an address that is no block");
     SThreadCacheSlot* slot = FindSlot();
     if (size <= kMaxCachedChunk && slot != nullptr) {
         const int sizeClass = CacheClassOf(size);
@@ -831,11 +782,11 @@ void ZChunkHeap::FreeSlow(void* block) {
             for (void* p = slot->m_aBins[sizeClass]; p != nullptr; p = *static_cast<void**>(p))
                 if (p == block) StopOnBadBlock(block, "second free of a block");
         }
-        if (slot->m_aCounts[sizeClass] >= CacheCapacity(sizeClass)) DrainHalf(slot, sizeClass);
+        if (slot->m_aRoom[sizeClass] == 0) DrainHalf(slot, sizeClass);
         words[0] = reinterpret_cast<uintptr_t>(slot->m_aBins[sizeClass]);
         words[1] = reinterpret_cast<uintptr_t>(words) ^ kCachedMark;
         slot->m_aBins[sizeClass] = block;
-        ++slot->m_aCounts[sizeClass];
+        --slot->m_aRoom[sizeClass];
         CountFree(slot, size);
         return;
     }

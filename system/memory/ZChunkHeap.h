@@ -25,8 +25,9 @@
 //
 // Requests of up to 1016 bytes are served from per-thread caches of free chunks (one list per
 // size class, refilled and drained in batches under an arena's lock), so the usual allocation
-// and free take no lock at all. Chunks in a cache still count as in use for the heap. A thread's
-// cached chunks go back to their heap when the thread ends.
+// and free take no lock at all; the cache hit is inline (AllocateCached, FreeCached), so that
+// the heap's owner pays no call for it either. Chunks in a cache still count as in use for the
+// heap. A thread's cached chunks go back to their heap when the thread ends.
 //
 // Thread-safe throughout.
 #include <atomic>
@@ -34,7 +35,6 @@
 #include <cstdint>
 
 struct SHeapChunk;
-struct SThreadCacheSlot;
 
 // The owner's hooks. MoreCore is called with the heap's lock held: increment > 0 asks for that
 // many more bytes (the heap passes whole granules), answering the address where the new bytes
@@ -58,6 +58,52 @@ struct SChunkHeapCheck {
     uint32_t m_nSegments;
 };
 
+// The per-thread caches. They are declared here so that the owner of a heap can take a cached
+// block, or give one back, inline (ZChunkHeap::AllocateCached, FreeCached).
+namespace chunk_heap_cache {
+constexpr int kClasses = 1024 / 16 - 1; // one list per chunk size from 32 to 1024 bytes
+constexpr int kSlotsPerThread = 4;      // a thread caches blocks of at most this many heaps
+// Written into the second word of a cached block (xor its address), so that a second free of a
+// block still in the cache is caught.
+constexpr uintptr_t kCachedMark = 0x6b1e5a17c0de4d21ull;
+
+// Adds to a counter that only its own thread writes (others read it): no locked instruction.
+inline void Bump(std::atomic<uint64_t>& counter, uint64_t n) {
+    counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+} // namespace chunk_heap_cache
+
+class ZChunkHeap;
+
+// One thread's cache of one heap. Every chunk in list c is exactly (c + 2) * 16 bytes and still
+// counts as in use for the heap; its block's first word links the list.
+struct SThreadCacheSlot {
+    uint64_t m_nSerial; // the heap's serial; 0 for an empty slot
+    ZChunkHeap* m_pHeap;
+    int32_t m_nArena;   // the arena this thread takes new chunks from
+    // Written only by the owning thread; read by others under the registry lock. Bytes given
+    // out and bytes taken back are counted apart (the used bytes are their difference), so
+    // that an allocation and a free do not both wait on one counter.
+    std::atomic<uint64_t> m_nAllocations;
+    std::atomic<uint64_t> m_nFrees;
+    std::atomic<uint64_t> m_nAllocatedBytes;
+    std::atomic<uint64_t> m_nFreedBytes;
+    void* m_aBins[chunk_heap_cache::kClasses];
+    // How many more chunks each list takes before half of it goes back to the heap.
+    uint16_t m_aRoom[chunk_heap_cache::kClasses];
+};
+
+struct SThreadCacheState {
+    SThreadCacheSlot m_aSlots[chunk_heap_cache::kSlotsPerThread];
+    SThreadCacheState* m_pNext;
+    SThreadCacheState* m_pPrevious;
+    bool m_bRegistered;
+    bool m_bExited; // the thread's exit has flushed its caches: no caching any more
+    uint8_t m_nNextVictim;
+};
+
+extern constinit thread_local SThreadCacheState t_chunkHeapCache;
+
 class ZChunkHeap {
 public:
     static constexpr size_t kAlignment = 16;
@@ -67,8 +113,12 @@ public:
     static constexpr size_t kFlagInUse = 2;
     // Requests above this size fail (null) without asking for memory.
     static constexpr size_t kMaxRequest = size_t(1) << 46;
-    // Requests up to this size go through the per-thread caches.
+    // Requests up to this size (chunks up to kMaxCachedChunk) go through the per-thread caches.
     static constexpr size_t kMaxCachedRequest = 1016;
+    static constexpr size_t kMaxCachedChunk = kMaxCachedRequest + kChunkOverhead;
+    // The cache list of a request: its chunk is 32 bytes up to 24 requested, then 16 more per
+    // 16 bytes, and list c holds chunks of (c + 2) * 16 bytes.
+    static constexpr size_t CacheClassOfRequest(size_t size) { return (((size < 24 ? 24 : size) + 23) >> 4) - 2; }
 
     // Builds a heap whose bookkeeping takes the start of [base, base + committed) and whose first
     // segment is the rest. `granule` (a power of two) is the unit of MoreCore requests. Null when
@@ -82,11 +132,29 @@ public:
     void Destroy();
 
     // A block of at least size bytes aligned to 16, or null when the heap can't grow.
-    void* Allocate(size_t size);
+    void* Allocate(size_t size) {
+        void* block = AllocateCached(m_nSerial, size);
+        return block != nullptr ? block : AllocateSlow(size);
+    }
     // A block aligned to alignment (rounded up to a power of two, at least 16), or null.
     void* AllocateAligned(size_t size, size_t alignment);
     // Frees a block of this heap; null is ignored. A block that is not in use stops the program.
-    void Free(void* block);
+    void Free(void* block) {
+        if (block != nullptr && !FreeCached(m_nSerial, block)) FreeSlow(block);
+    }
+
+    // The fast paths of Allocate and Free, for an owner that keeps the heap's serial at hand: a
+    // block from the calling thread's cache of the heap with that serial (null when the request
+    // is too large or the cache has none), and a non-null block of that heap put into the cache
+    // (false when it does not qualify; FreeSlow then takes it). No lock, no call.
+    static void* AllocateCached(uint64_t serial, size_t size);
+    static bool FreeCached(uint64_t serial, void* block);
+    // The rest of Allocate and Free.
+    void* AllocateSlow(size_t size);
+    void FreeSlow(void* block);
+    // Tells the heaps apart in the thread caches; never 0 and never kNoSerial.
+    uint64_t GetSerial() const { return m_nSerial; }
+    static constexpr uint64_t kNoSerial = ~uint64_t(0);
     // Resizes a block, keeping its contents up to the smaller size; the result is aligned to
     // alignment. In place when the block is already so aligned and the chunk can shrink or grow
     // into a free neighbour; else a new block, the contents copied, the old one freed. A null
@@ -180,8 +248,6 @@ private:
     // Calls the more-core hook under the heap's core lock; false when it refuses.
     bool CallMoreCore(intptr_t increment, uint8_t** previousEnd);
 
-    void* AllocateSlow(size_t size);
-    void FreeSlow(void* block);
     void* AllocateLarge(size_t size);
 
     // Per-thread caches.
@@ -222,3 +288,48 @@ private:
 
     SArena m_aArenas[kArenaCount];
 };
+
+// ---- the inline fast paths ----------------------------------------------------------------
+
+inline void* ZChunkHeap::AllocateCached(uint64_t serial, size_t size) {
+    if (size > kMaxCachedRequest) return nullptr;
+    const size_t sizeClass = CacheClassOfRequest(size);
+    for (SThreadCacheSlot& slot : t_chunkHeapCache.m_aSlots) {
+        if (slot.m_nSerial != serial) continue;
+        void* block = slot.m_aBins[sizeClass];
+        if (block == nullptr) return nullptr;
+        auto* words = static_cast<uintptr_t*>(block);
+        slot.m_aBins[sizeClass] = reinterpret_cast<void*>(words[0]);
+        words[1] = 0; // no longer marked as cached
+        ++slot.m_aRoom[sizeClass];
+        chunk_heap_cache::Bump(slot.m_nAllocations, 1);
+        chunk_heap_cache::Bump(slot.m_nAllocatedBytes, (sizeClass + 2) * 16);
+        return block;
+    }
+    return nullptr;
+}
+
+inline bool ZChunkHeap::FreeCached(uint64_t serial, void* block) {
+    // Only a well-formed block in use, of a cached size: the head word 8 bytes before it holds
+    // the chunk size (bits 4 to 55), the in-use flag (bit 1) and the arena (bits 56 to 63).
+    if ((reinterpret_cast<uintptr_t>(block) & 15) != 0) return false;
+    const size_t head = std::atomic_ref<size_t>(static_cast<size_t*>(block)[-1]).load(std::memory_order_relaxed);
+    const size_t chunkSize = head & ((size_t(1) << kArenaShift) - 1) & ~size_t(15);
+    if ((head & kFlagInUse) == 0 || chunkSize - kMinChunk > kMaxCachedChunk - kMinChunk) return false;
+    for (SThreadCacheSlot& slot : t_chunkHeapCache.m_aSlots) {
+        if (slot.m_nSerial != serial) continue;
+        const size_t sizeClass = (chunkSize >> 4) - 2;
+        auto* words = static_cast<uintptr_t*>(block);
+        const uintptr_t mark = reinterpret_cast<uintptr_t>(words) ^ chunk_heap_cache::kCachedMark;
+        // A block that looks cached already (maybe a second free) or a full list: the slow path.
+        if (words[1] == mark || slot.m_aRoom[sizeClass] == 0) return false;
+        words[0] = reinterpret_cast<uintptr_t>(slot.m_aBins[sizeClass]);
+        words[1] = mark;
+        slot.m_aBins[sizeClass] = block;
+        --slot.m_aRoom[sizeClass];
+        chunk_heap_cache::Bump(slot.m_nFrees, 1);
+        chunk_heap_cache::Bump(slot.m_nFreedBytes, chunkSize);
+        return true;
+    }
+    return false;
+}

@@ -325,6 +325,32 @@ TEST(ChunkHeap, UsedBytesCountChunkSizes) {
     EXPECT_EQ(heap->GetFreeCount(), 3u);
 }
 
+// A thread cache refills a list from one run of chunks. When the only chunk that fits the run
+// is 16 bytes longer (too little to split off), every chunk the list hands out must still have
+// the list's size: the allocation fast path counts used bytes by the list, not by the head.
+TEST(ChunkHeap, ARefillFromASlightlyLongerRunCachesOnlyChunksOfTheListsSize) {
+    HeapFixture heap;
+    // 64-byte chunks are refilled 64 at a time: a 4096-byte run. Leave a free 4112-byte chunk.
+    void* run = heap->Allocate(4104);
+    void* wall = heap->Allocate(5000);
+    const int64_t wallBytes = heap->GetUsedBytes() - 4112;
+    heap->Free(run);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 200; ++i) {
+        blocks.push_back(heap->Allocate(48));
+        EXPECT_EQ(ZChunkHeap::UsableSize(blocks.back()), 56u) << i;
+    }
+    EXPECT_EQ(heap->GetUsedBytes(), wallBytes + 200 * 64);
+    ExpectValid(heap.Heap());
+    for (void* p : blocks) heap->Free(p);
+    heap->Free(wall);
+    EXPECT_EQ(heap->GetUsedBytes(), 0);
+    heap->FlushThreadCache();
+    const SChunkHeapCheck check = heap->Check();
+    EXPECT_TRUE(check.m_bValid) << check.m_pProblem;
+    EXPECT_EQ(check.m_nUsedChunks, 0u);
+}
+
 TEST(ChunkHeap, TheFreeRangeHookSeesCoalescedRanges) {
     HeapFixture heap(size_t(64) << 20, 65536);
     // Rebuild with the hook bound.

@@ -126,13 +126,31 @@ TEST(DefaultHeap, GrowsAcrossItsRangesAndOwnsEveryBlock) {
         EXPECT_EQ(pages.FindOwner(static_cast<uint8_t*>(p) + 199999), &heap);
     }
     EXPECT_GE(heap.GetCurrentRange(), 7);
+    // Small blocks, once they come from beyond the first range, still go back through the
+    // thread cache and are found as the heap's.
+    const uint8_t* first = heap.GetRange(0).m_pBase;
+    const uint64_t firstSize = heap.GetRange(0).m_nReservedSize;
+    std::vector<void*> small;
+    size_t outside = 0;
+    while (outside < 100 && small.size() < 200000) {
+        auto* p = static_cast<uint8_t*>(heap.Allocate(40, &g_ZeroAllocationTag, 0));
+        small.push_back(p);
+        if (uint64_t(p - first) >= firstSize) {
+            ++outside;
+            EXPECT_EQ(pages.FindOwner(p), &heap);
+            EXPECT_EQ(heap.GetSize(p), 40u);
+        }
+    }
+    EXPECT_EQ(outside, 100u);
     const SChunkHeapCheck check = heap.GetHeap()->Check();
     EXPECT_TRUE(check.m_bValid) << check.m_pProblem;
+    for (void* p : small) heap.Free(p);
     for (size_t i = 0; i < blocks.size(); ++i) {
         EXPECT_EQ(static_cast<uint8_t*>(blocks[i])[123], uint8_t(i));
         heap.Free(blocks[i]);
     }
     EXPECT_EQ(heap.GetUsedSize(), 0u);
+    EXPECT_EQ(heap.GetAllocationCount(), heap.GetFreeCount());
 }
 
 TEST(DefaultHeap, DestructionReleasesAndUnregistersEveryRange) {
