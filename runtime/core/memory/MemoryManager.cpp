@@ -22,11 +22,6 @@ SMemoryManager* LookUpMemoryManager() {
 
 } // namespace memory_detail
 
-void MemFree(void* block) {
-    if (block == nullptr) return;
-    GetDefaultAllocator()->Free(block);
-}
-
 void MemFreeAny(void* block) {
     SMemoryManager* record = GetMemoryManager();
     if (record->m_pPageAllocator != nullptr) {

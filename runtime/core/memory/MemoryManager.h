@@ -59,8 +59,12 @@ inline void* MemAllocAligned(size_t size, size_t alignment) {
     return GetDefaultAllocator()->AllocateAligned(size, alignment, &g_ZeroAllocationTag, 0);
 }
 
-// Frees through the default allocator; null does nothing.
-void MemFree(void* block);
+// Frees through the default allocator; null does nothing. Inline like MemAlloc, so that a free
+// costs the one call through the allocator interface.
+inline void MemFree(void* block) {
+    if (block == nullptr) return;
+    GetDefaultAllocator()->Free(block);
+}
 // Frees through the allocator that owns the address, else the default allocator. Non-null blocks.
 void MemFreeAny(void* block);
 // As MemFreeAny, but null does nothing.
