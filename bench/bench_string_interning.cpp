@@ -1,12 +1,21 @@
-// Interning throughput of the string collection, on one and on eight threads.
+// Interning throughput of the string collection, on one and on eight threads. Every case reports
+// items_per_second as the total over all threads (operations of all threads / wall time), so the
+// 8-thread figure divided by the 1-thread one is the gain from the threads. An operation is one
+// ZString::FromCString and the release of its result.
 //
-//   Repeated: the text is already interned (a live reference is held elsewhere): hash, stripe
-//             lock, chain walk, one compare-and-swap; the release is one atomic decrement.
-//   Fresh:    the text is not in the collection: a new block is allocated and linked, and the
-//             release unlinks and frees it.
-//   Mix:      three repeated texts to one fresh one.
-//   Copy:     copying an owned string (one atomic increment and decrement), for scale.
-// The peer is a single-mutex table (absl::flat_hash_map<std::string, int>) doing the same work.
+//   Repeated:    the text is already interned (a live reference is held elsewhere): hash, chain
+//                walk, one compare-and-swap on the block's count; the release is one atomic
+//                decrement. Every thread walks the whole shared vocabulary, so each block's count
+//                moves between the cores that use it.
+//   RepeatedOwn: as Repeated, but each thread interns its own slice of the vocabulary: no count
+//                is shared between threads.
+//   HotText:     every thread interns the same text, so all of them change one count.
+//   Fresh:       the text is not in the collection: a new block is allocated and linked under
+//                the stripe lock, and the release unlinks it under the lock and frees it.
+//   Mix:         three repeated texts to one fresh one.
+//   Copy:        copying an owned string (one atomic increment and decrement), for scale.
+// The texts spread over the buckets (and so over the four stripes) by their hash. The peer is a
+// single-mutex table (absl::flat_hash_map<std::string, int>) doing the mix.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -23,6 +32,7 @@ namespace {
 constexpr int kVocabulary = 4096;
 constexpr int kFreshPerThread = 4096;
 constexpr int kMaxThreads = 64;
+constexpr int kOwnSlice = 512; // RepeatedOwn: texts per thread, taken from the vocabulary in turn
 
 struct SVocabulary {
     std::vector<std::string> repeated;            // texts held alive for the whole run
@@ -74,6 +84,26 @@ void BM_InternRepeated(benchmark::State& state) {
     uint32_t i = uint32_t(state.thread_index()) * 977u;
     for (auto _ : state) {
         ZString value = ZString::FromCString(texts[i++ % kVocabulary].c_str());
+        benchmark::DoNotOptimize(value.CStr());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_InternRepeatedOwn(benchmark::State& state) {
+    const std::vector<std::string>& texts = Vocabulary().repeated;
+    const uint32_t first = uint32_t(state.thread_index()) * kOwnSlice % kVocabulary;
+    uint32_t i = 0;
+    for (auto _ : state) {
+        ZString value = ZString::FromCString(texts[first + i++ % kOwnSlice].c_str());
+        benchmark::DoNotOptimize(value.CStr());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_InternHotText(benchmark::State& state) {
+    const char* text = Vocabulary().repeated[0].c_str();
+    for (auto _ : state) {
+        ZString value = ZString::FromCString(text);
         benchmark::DoNotOptimize(value.CStr());
     }
     state.SetItemsProcessed(state.iterations());
@@ -151,6 +181,8 @@ void Setup(const benchmark::State&) { PeerTable(); }
 } // namespace
 
 BENCHMARK(BM_InternRepeated)->Setup(Setup)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_InternRepeatedOwn)->Setup(Setup)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_InternHotText)->Setup(Setup)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_InternFresh)->Setup(Setup)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_InternMix)->Setup(Setup)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_CopyOwned)->Setup(Setup)->Threads(1)->Threads(8)->UseRealTime();

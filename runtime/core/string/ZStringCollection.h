@@ -1,9 +1,16 @@
 #pragma once
 // The process-wide string collection: every distinct owned text exists once, in a
 // reference-counted block chained into one of 131072 hash buckets. The buckets are split into
-// four stripes (bucket index modulo 4), each under its own lock, so four threads can intern at
-// once. Reference counts change atomically outside the locks; only interning and the final
-// unlink take a stripe lock, and blocks are freed outside every lock.
+// four stripes (bucket index modulo 4), each under its own lock, which is taken to link a new
+// block and to unlink a dead one. Reference counts change atomically outside the locks, and
+// blocks are freed outside every lock.
+//
+// Looking up a text that is already interned takes no lock: the thread marks itself as walking
+// the stripe's chains (a sequence word of its own, on its own cache line), walks the chain and
+// raises the block's count with a compare-and-swap. A block whose count has reached zero is passed
+// over and never raised again; once unlinked, it is freed only after every thread that was
+// walking the stripe's chains at that moment has finished its walk. Lookups on many cores thus
+// write no shared word but the count of the block they find.
 //
 // The collection is a named singleton ("okv_stringcollection"), created by the first string
 // operation of the process (usually a static initialiser) and never destroyed.
@@ -13,9 +20,9 @@
 
 #include "runtime/core/string/HashMurmur2.h"
 
-// The lock of one stripe. It is held only for a chain walk or an unlink (tens of nanoseconds),
-// so a contended Lock spins briefly before it sleeps; sleeping and waking use the atomic wait
-// of the C++ library. Not recursive: the collection never takes a stripe lock twice.
+// The lock of one stripe. It is held only for a chain walk and a link or an unlink (tens of
+// nanoseconds), so a contended Lock spins briefly before it sleeps; sleeping and waking use the
+// atomic wait of the C++ library. Not recursive: the collection never takes a stripe lock twice.
 class ZStripeLock {
 public:
     void Lock() {
@@ -36,12 +43,34 @@ private:
     std::atomic<uint32_t> m_nState{0};
 };
 
+// The chain walkers of the process. Each thread that looks texts up owns one of kSlots slots while
+// it lives (given on its first lookup, given back when it ends); every stripe has one sequence
+// word per slot, odd while the owner walks that stripe's chains. A thread that finds no free slot
+// walks under the stripe lock instead.
+class ZChainWalkers {
+public:
+    static constexpr uint32_t kSlots = 64;
+    static constexpr uint32_t kNoSlot = ~0u;
+
+    // The calling thread's slot, or kNoSlot when all are taken.
+    static uint32_t SlotOfThisThread();
+    // The set of slots owned by running threads, one bit each.
+    static uint64_t OwnedSlots() { return s_nOwnedSlots.load(std::memory_order_seq_cst); }
+
+private:
+    friend class ZWalkerSlotOwner;
+    static uint32_t Claim();
+    static void GiveBack(uint32_t slot);
+
+    static std::atomic<uint64_t> s_nOwnedSlots;
+};
+
 // Header of one collection block. The characters and a terminating zero follow the header
 // directly, and a ZString points at the characters, so the header lies just before them.
 struct SStringBlock {
-    uint32_t m_nLengthPlusOne;        // text length plus one (room for the terminator)
-    std::atomic<int32_t> m_nRefCount; // 0 means dying: never raised again
-    SStringBlock* m_pNext;            // next block of the same bucket
+    uint32_t m_nLengthPlusOne;          // text length plus one (room for the terminator)
+    std::atomic<int32_t> m_nRefCount;   // 0 means dying: never raised again
+    std::atomic<SStringBlock*> m_pNext; // next block of the same bucket (read by lock-free walks)
 
     char* Characters() { return reinterpret_cast<char*>(this + 1); }
     const char* Characters() const { return reinterpret_cast<const char*>(this + 1); }
@@ -53,6 +82,8 @@ struct SStringBlock {
 };
 
 static_assert(sizeof(std::atomic<int32_t>) == 4, "reference count must be a plain 32-bit word");
+static_assert(sizeof(std::atomic<SStringBlock*>) == 8 && std::atomic<SStringBlock*>::is_always_lock_free,
+              "chain link must be a plain pointer");
 static_assert(sizeof(SStringBlock) == 16, "block header is 16 bytes");
 static_assert(offsetof(SStringBlock, m_nLengthPlusOne) == 0);
 static_assert(offsetof(SStringBlock, m_nRefCount) == 4);
@@ -89,18 +120,31 @@ private:
     ZStringCollection() : m_aBuckets{} {}
 
     // The first live block of the bucket with exactly these bytes, with one reference taken for
-    // the caller, or null. The caller holds the stripe lock.
+    // the caller, or null. The caller holds the stripe lock or walks as a marked walker.
     SStringBlock* FindLiveAndRetain(uint32_t bucket, const char* characters, uint32_t length);
 
     // Unlinks a block whose count has reached zero and frees it.
     void UnlinkAndFree(SStringBlock* block);
 
-    // Each stripe lock on its own cache line, so that stripes do not slow each other down.
+    struct SStripe;
+    // The live block with exactly these bytes, retained, found without the stripe lock when the
+    // calling thread has a walker slot; else under the lock. Null when there is none.
+    SStringBlock* LookUp(SStripe& stripe, uint32_t bucket, const char* characters, uint32_t length);
+    // Returns once no thread that was walking the stripe's chains on entry is still walking.
+    static void WaitForWalkers(SStripe& stripe);
+
+    // A walker's sequence word, alone on its cache line: only its owner writes it.
+    struct alignas(64) SWalkerMark {
+        std::atomic<uint32_t> m_nSequence{0};
+    };
+    // Each stripe's lock and walker marks on cache lines of their own, so that stripes and
+    // walkers do not slow each other down.
     struct alignas(64) SStripe {
         ZStripeLock m_Lock;
+        SWalkerMark m_aWalkers[ZChainWalkers::kSlots];
     };
     SStripe m_aStripes[kStripeCount];
-    SStringBlock* m_aBuckets[kBucketCount];
+    std::atomic<SStringBlock*> m_aBuckets[kBucketCount];
 
     friend class ZString;
 };
