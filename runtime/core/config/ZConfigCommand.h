@@ -16,6 +16,7 @@
 // destroyed; the list only grows. Values are plain fields that their owners read directly.
 #include <cstdint>
 
+#include "runtime/core/string/AsciiCase.h"
 #include "runtime/core/string/HashFnv1a.h"
 
 // The named singleton that holds the newest object of the list.
@@ -27,7 +28,7 @@ inline constexpr const char* kConfigCommandListName = "base.config.vars";
 constexpr uint32_t HashConfigName(const char* name) {
     uint32_t h = kFnv1aOffsetBasis;
     if (name == nullptr) return h;
-    for (; *name != '\0'; ++name) h = HashByteFnv1a(h, *name >= 'A' && *name <= 'Z' ? char(*name + 32) : *name);
+    for (; *name != '\0'; ++name) h = HashByteFnv1a(h, FoldAsciiCase(*name));
     return h;
 }
 static_assert(HashConfigName("ts_Quality") == 0x9083A1FEu);

@@ -7,6 +7,7 @@
 #include "runtime/core/config/ZIniFileSection.h"
 #include "runtime/core/containers/TArrayEnumerator.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/string/AsciiCase.h"
 #include "runtime/core/string/CharBuffer.h"
 
 namespace {
@@ -42,9 +43,7 @@ bool StartsWithNoCase(const char* line, uint32_t length, const char* prefix) {
     const size_t n = strlen(prefix);
     if (length < n) return false;
     for (size_t i = 0; i < n; ++i) {
-        char c = line[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != prefix[i]) return false;
+        if (FoldAsciiCase(line[i]) != prefix[i]) return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/os/Locale.h"
 #include "platform/os/Utf.h"
 #include "platform/window/MessageBox.h"
+#include "runtime/core/string/AsciiCase.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ uint32_t GetPrimaryLanguageId(const char* languageTag) {
     size_t n = 0;
     for (; languageTag[n] != '\0' && languageTag[n] != '-' && languageTag[n] != '_'; ++n) {
         if (n == 3) return 0;
-        char c = languageTag[n];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        code[n] = c;
+        code[n] = FoldAsciiCase(languageTag[n]);
     }
     for (const SLanguage& language : kLanguages) {
         if (strcmp(language.code, code) == 0) return language.id;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/core/string/AsciiCase.h"
 #include "runtime/core/string/HashMurmur2.h"
 
 // MurmurHash3, x64 128-bit variant, of length bytes with a 32-bit seed. Writes the two 64-bit
@@ -19,14 +20,3 @@ void HashMurmur3_128(const void* bytes, size_t length, uint32_t seed, void* out)
 // returns the difference of the folded characters taken as signed bytes; when a ends first -1,
 // when b ends first 1, when both end together 0. A null text compares as the empty text.
 int32_t CompareNoCase(const char* a, const char* b);
-
-// The byte with 'A'-'Z' folded to 'a'-'z'.
-constexpr char FoldAsciiCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when the first length bytes of a and b are equal with 'A'-'Z' folded.
-inline bool EqualBytesNoCase(const char* a, const char* b, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i])) return false;
-    }
-    return true;
-}

@@ -11,6 +11,7 @@
 #include "runtime/core/module/IComponentInterface.h"
 #include "runtime/core/reflection/ZDynamicObject.h"
 #include "runtime/core/reflection/ZGuid.h"
+#include "runtime/core/string/AsciiCase.h"
 #include "runtime/core/string/ZResourceID.h"
 #include "runtime/core/string/ZString.h"
 
@@ -304,23 +305,13 @@ bool NeverEqual(const void*, const void*) { return false; }
 
 // ---- ZResourceID ------------------------------------------------------------------------------
 
-// The C runtime's case-insensitive comparison: both texts lower-cased ('A'-'Z'), compared as
-// unsigned bytes up to the first difference or the end of both.
-int32_t CompareIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        uint8_t x = uint8_t(*a), y = uint8_t(*b);
-        if (x >= 'A' && x <= 'Z') x = uint8_t(x + ('a' - 'A'));
-        if (y >= 'A' && y <= 'Z') y = uint8_t(y + ('a' - 'A'));
-        if (x != y || x == 0) return int32_t(x) - int32_t(y);
-    }
-}
 bool ResourceIDEquals(const void* a, const void* b) {
-    return CompareIgnoringCase(static_cast<const ZResourceID*>(a)->GetURI().CStr(),
-                               static_cast<const ZResourceID*>(b)->GetURI().CStr()) == 0;
+    return CompareTextNoCase(static_cast<const ZResourceID*>(a)->GetURI().CStr(),
+                             static_cast<const ZResourceID*>(b)->GetURI().CStr()) == 0;
 }
 bool ResourceIDLess(const void* a, const void* b) {
-    return CompareIgnoringCase(static_cast<const ZResourceID*>(a)->GetURI().CStr(),
-                               static_cast<const ZResourceID*>(b)->GetURI().CStr()) < 0;
+    return CompareTextNoCase(static_cast<const ZResourceID*>(a)->GetURI().CStr(),
+                             static_cast<const ZResourceID*>(b)->GetURI().CStr()) < 0;
 }
 
 // ---- character buffers (ZPath, ZStringBuilder: one TArray<char> at offset 0) -----------------------

@@ -3,19 +3,11 @@
 #include <cstring>
 
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/string/AsciiCase.h"
 #include "runtime/core/string/HashFnv1a.h"
 
 namespace {
 
-inline unsigned char FoldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-// Case-insensitive comparison of n bytes ('A'-'Z' folded), as the C runtime's _memicmp.
-bool EqualBytesNoCase(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-}
 
 // Stack of open bracket indices (positions in the pairs text) that rarely needs the heap.
 class ZBracketStack {
@@ -123,13 +115,7 @@ bool ZString::EqualsCString(const char* text) const {
 }
 
 int32_t ZString::CompareNoCase(const ZString& other) const {
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_pCharacters);
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(other.m_pCharacters);
-    for (;; ++a, ++b) {
-        const int32_t ca = FoldCase(*a);
-        const int32_t cb = FoldCase(*b);
-        if (ca != cb || ca == 0) return ca - cb;
-    }
+    return CompareTextNoCase(m_pCharacters, other.m_pCharacters);
 }
 
 bool ZString::StartsWith(const ZString& other) const {
