@@ -29,9 +29,7 @@ void ZSaveGameCommands::ListSaves(const char* prefix, uint32_t prefixLength) {
         filter,
         [wanted](TArray<SSaveGameHeaderListData>& list) {
             for (const SSaveGameHeaderListData& entry : list) {
-                if (entry.sName.Length() < wanted.size() ||
-                    memcmp(entry.sName.CStr(), wanted.data(), wanted.size()) != 0)
-                    continue;
+                if (!entry.sName.StartsWith(wanted.c_str())) continue;
                 const ZString line = ZString::FormatArgs(ZString::FromCString(kSaveHeaderLineFormat), entry.bValid,
                                                          int32_t(entry.Header.MetaData.nSlot), entry.sName,
                                                          entry.Header.MetaData.sContractTitle,

@@ -5,16 +5,6 @@
 #include <cstring>
 #include <utility>
 
-
-namespace {
-
-bool BeginsWith(const ZString& name, const char* prefix) {
-    const size_t length = strlen(prefix);
-    return name.Length() >= length && memcmp(name.CStr(), prefix, length) == 0;
-}
-
-} // namespace
-
 ZString ZSaveSlotManager::GetSaveName(ESaveType type, uint8_t slot) {
     const char* prefix = type == eSaveType_AutoSave ? kAutoSavePrefix : type == eSaveType_QuickSave ? kQuickSavePrefix : "";
     char name[32];
@@ -24,9 +14,9 @@ ZString ZSaveSlotManager::GetSaveName(ESaveType type, uint8_t slot) {
 
 bool ZSaveSlotManager::AcceptsName(ESaveNameFilter filter, const ZString& name) {
     switch (filter) {
-    case ESaveNameFilter::AutoOrQuickSaves: return BeginsWith(name, kAutoSavePrefix) || BeginsWith(name, kQuickSavePrefix);
-    case ESaveNameFilter::AutoSaves: return BeginsWith(name, kAutoSavePrefix);
-    case ESaveNameFilter::QuickSaves: return BeginsWith(name, kQuickSavePrefix);
+    case ESaveNameFilter::AutoOrQuickSaves: return name.StartsWith(kAutoSavePrefix) || name.StartsWith(kQuickSavePrefix);
+    case ESaveNameFilter::AutoSaves: return name.StartsWith(kAutoSavePrefix);
+    case ESaveNameFilter::QuickSaves: return name.StartsWith(kQuickSavePrefix);
     }
     return false;
 }
@@ -39,8 +29,8 @@ void ZSaveSlotManager::SetSlotsFromNames(TArray<SSaveGameHeaderListData>& list) 
         const char* digit = name;
         while (*digit != '\0' && (*digit < '0' || *digit > '9')) ++digit;
         meta.nSlot = *digit != '\0' ? uint8_t(strtoul(digit, nullptr, 0)) : 0;
-        if (BeginsWith(entry.sName, kAutoSavePrefix)) meta.eSaveType = eSaveType_AutoSave;
-        else if (BeginsWith(entry.sName, kQuickSavePrefix)) meta.eSaveType = eSaveType_QuickSave;
+        if (entry.sName.StartsWith(kAutoSavePrefix)) meta.eSaveType = eSaveType_AutoSave;
+        else if (entry.sName.StartsWith(kQuickSavePrefix)) meta.eSaveType = eSaveType_QuickSave;
     }
 }
 
@@ -88,9 +78,9 @@ void ZSaveSlotManager::UpdateSlotsFromList(const TArray<SSaveGameHeaderListData>
     for (const SSaveGameHeaderListData& entry : list) {
         const int64_t stamp = entry.Header.nTimeStamp;
         if (stamp <= 0) continue;
-        if (BeginsWith(entry.sName, kAutoSavePrefix)) {
+        if (entry.sName.StartsWith(kAutoSavePrefix)) {
             if (newestAuto == nullptr || stamp > newestAuto->Header.nTimeStamp) newestAuto = &entry;
-        } else if (BeginsWith(entry.sName, kQuickSavePrefix)) {
+        } else if (entry.sName.StartsWith(kQuickSavePrefix)) {
             if (newestQuick == nullptr || stamp > newestQuick->Header.nTimeStamp) newestQuick = &entry;
         }
     }

@@ -123,6 +123,12 @@ bool ZString::StartsWith(const ZString& other) const {
     return std::strncmp(m_pCharacters, other.m_pCharacters, other.Length()) == 0;
 }
 
+bool ZString::StartsWith(const char* prefix) const {
+    if (prefix == nullptr) return true;
+    const size_t length = std::strlen(prefix);
+    return Length() >= length && std::memcmp(m_pCharacters, prefix, length) == 0;
+}
+
 int32_t ZString::FindLastChar(char c) const {
     for (int32_t i = int32_t(Length()) - 1; i >= 0; --i) {
         if (m_pCharacters[i] == c) return i;

@@ -140,6 +140,8 @@ public:
     // Case-insensitive comparison ('A'-'Z' folded): negative, zero or positive.
     int32_t CompareNoCase(const ZString& other) const;
     bool StartsWith(const ZString& other) const;
+    // Whether the text begins with the zero-terminated prefix (a null prefix as the empty one).
+    bool StartsWith(const char* prefix) const;
     // Position of the last occurrence of the byte, or -1.
     int32_t FindLastChar(char c) const;
     // First position at which text occurs ignoring case, or -1; an empty text is found at 0.

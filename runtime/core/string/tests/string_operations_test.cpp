@@ -79,6 +79,11 @@ TEST(StringSearch, StartsWithFindLastCharFindNoCase) {
     EXPECT_FALSE(text.StartsWith(ZString::FromLiteral("assembly:")));
     EXPECT_FALSE(ZString::FromLiteral("As").StartsWith(text));
     EXPECT_TRUE(text.StartsWith(ZString()));
+    // The same from a C text: case matters, a longer prefix never matches, null is empty.
+    EXPECT_TRUE(text.StartsWith("Assembly:/"));
+    EXPECT_FALSE(text.StartsWith("ASSEMBLY"));
+    EXPECT_FALSE(ZString::FromLiteral("As").StartsWith("Assembly"));
+    EXPECT_TRUE(text.StartsWith(static_cast<const char*>(nullptr)));
 
     EXPECT_EQ(text.FindLastChar('/'), 14);
     EXPECT_EQ(text.FindLastChar('A'), 0);
