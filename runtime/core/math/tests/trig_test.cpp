@@ -91,7 +91,9 @@ TEST(MathTrig, ACosEndpointsAndMiddle) {
     EXPECT_LT(out.x, 1e-6f);
     EXPECT_EQ(out.y, 1.5707964f);
     EXPECT_NEAR(out.z, kPi, 1e-5f);
-    EXPECT_NEAR(out.w, kPi / 3, 1e-4f);
+    // The kernel's square root is the processor's unrefined estimate, whose error differs between
+    // processor makers (about 3.7e-4 relative at most).
+    EXPECT_NEAR(out.w, kPi / 3, 1e-3f);
     for (float v = -0.95f; v < 1.0f; v += 0.1f) {
         VectorACos(out, float4::Splat(v));
         EXPECT_NEAR(out.x, std::acos(v), 1e-3f) << v; // unrefined square-root estimate
