@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the game program in a temporary home and working folder with its own content:
-#   1. without "thumbs.dat" it names the missing file and ends with a non-zero exit code;
+#   1. without "thumbs.dat", or with one cut short, it names the file and what is wrong with it
+#      and ends with a non-zero exit code;
 #   2. with a "thumbs.dat" that asks for library modules it cannot initialise and ends non-zero;
 #   3. with its configuration it boots, runs and ends with 0;
 #   4. a second copy started while the first runs asks it to come to the front and ends with 0;
@@ -23,6 +24,16 @@ code=$?
 [ "$code" -eq 255 ] || fail "without thumbs.dat the exit code is $code, not 255"
 grep -qF "Failed to load engine.ini (or thumbs.dat if ini files are disabled for the build)." "$work/err1" ||
     fail "without thumbs.dat the message is missing: $(cat "$work/err1")"
+grep -qF "vantor3: configuration file $(cd "$work/bin" && pwd -P)/thumbs.dat: not found" "$work/err1" ||
+    fail "without thumbs.dat the file and its fault are not named: $(cat "$work/err1")"
+# A file cut short is named with what is wrong with it.
+thumbs "[application]" "QuitWhenLoaded=1"
+head -c 12 "$work/bin/thumbs.dat" > "$work/short" && mv "$work/short" "$work/bin/thumbs.dat"
+run > "$work/out1" 2> "$work/err1"
+code=$?
+[ "$code" -eq 255 ] || fail "with a truncated thumbs.dat the exit code is $code, not 255"
+grep -qF "vantor3: configuration file $(cd "$work/bin" && pwd -P)/thumbs.dat: too short (12 byte(s)" "$work/err1" ||
+    fail "a truncated thumbs.dat is not described: $(cat "$work/err1")"
 
 # 2. Modules that can't be initialised.
 thumbs "[application]" "preload=Game.Extra"
