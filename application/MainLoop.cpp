@@ -32,8 +32,12 @@ void ZApplicationWindow::MainLoop() {
 
         // A later copy of the program asked this one to come to the front (it ends by itself).
         if (services.TakeActivationRequests() > 0) {
-            Say("vantor3: another copy was started; bringing the window to the front\n");
-            platform::SetForegroundWindow(GetWindow());
+            if (HasDesktopWindow()) {
+                Say("vantor3: another copy was started; bringing the window to the front\n");
+                platform::SetForegroundWindow(GetWindow());
+            } else {
+                Say("vantor3: another copy was started and has ended; this one keeps running without a window\n");
+            }
         }
 
         if (quitWhenLoaded && GetApplicationOptionBool("QuitWhenLoaded"_zs, false)) {

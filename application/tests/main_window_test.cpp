@@ -393,7 +393,7 @@ TEST_F(MainWindow, TheMainLoopEndsAfterTheFrameAnswersFalseAndTicksTheStoreEvery
     EXPECT_TRUE(m_Window.IsQuitRequested());
 }
 
-TEST_F(MainWindow, EveryPassTakesTheActivationRequestsAndARequestBringsTheWindowToTheFront) {
+TEST_F(MainWindow, EveryPassTakesTheActivationRequestsAndARequestIsAnsweredOncePerPass) {
     m_Window.StartMessageThread();
     m_Services.m_ActivationRequests = {0, 2, 0};  // a later copy asked during the second pass
     m_Engine.m_nFramesBeforeFalse = 3;
@@ -401,7 +401,11 @@ TEST_F(MainWindow, EveryPassTakesTheActivationRequestsAndARequestBringsTheWindow
     m_Window.MainLoop();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(m_Services.m_nActivationPolls, 4);
-    const std::string line = "another copy was started; bringing the window to the front";
+    // Without a display the window is not on screen: nothing is brought to the front, and the
+    // line says so.
+    ASSERT_FALSE(m_Window.HasDesktopWindow());
+    EXPECT_EQ(out.find("bringing the window to the front"), std::string::npos) << out;
+    const std::string line = "another copy was started and has ended; this one keeps running without a window";
     const size_t first = out.find(line);
     ASSERT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find(line, first + 1), std::string::npos) << out;  // once for the one pass

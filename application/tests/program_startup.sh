@@ -5,8 +5,8 @@
 #   2. with a "thumbs.dat" that asks for library modules it cannot initialise and ends non-zero;
 #   3. with its configuration it boots, runs and ends with 0;
 #   4. a second copy started while the first runs asks it to come to the front and ends with 0;
-#      the first takes the request, keeps running until it is told to quit (SIGTERM), and then
-#      ends with 0.
+#      the first (headless, so with no window to show) takes the request, keeps running until it
+#      is told to quit (SIGTERM), and then ends with 0.
 # usage: program_startup.sh <vantor3> <vantor3-textcontainer> <work folder>
 set -u
 program=$1
@@ -62,8 +62,10 @@ grep -q "already running; asked the running copy to come to the front" "$work/er
     fail "the second copy did not ask the first: $(cat "$work/out5" "$work/err5")"
 grep -q "memory manager ready" "$work/out5" && fail "the second copy went on with its start-up"
 kill -0 "$pid" 2>/dev/null || fail "the first copy did not survive the second"
-# The first copy takes the request in its main loop and brings its window to the front.
-wait_for_line "another copy was started; bringing the window to the front" "$work/out4"
+# The first copy takes the request in its main loop; headless, it has no window to bring to the
+# front and says so.
+wait_for_line "another copy was started and has ended; this one keeps running without a window" "$work/out4"
+grep -q "bringing the window to the front" "$work/out4" && fail "the headless copy claims a window: $(cat "$work/out4")"
 kill -TERM "$pid"
 wait "$pid"
 code=$?
