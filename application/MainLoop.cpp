@@ -1,11 +1,14 @@
 // The main loop, on the main thread: one engine frame per pass until the frame, the user or
-// "QuitWhenLoaded" ends it.
+// "QuitWhenLoaded" ends it. Without a present to wait on, each pass waits for its frame's time
+// (FramePacer.h) instead of spinning.
 #include <cstdio>
 
+#include "application/FramePacer.h"
 #include "application/ZApplicationWindow.h"
 #include "application/ZMainWindowServices.h"
 #include "application/engine/ZEngineAppCommon.h"
 #include "application/services/ApplicationOptions.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Thread.h"
 #include "runtime/core/io/FrameTimer.h"
 
@@ -26,6 +29,9 @@ void ZApplicationWindow::MainLoop() {
     const bool quitWhenLoaded = GetApplicationOptionBool("QuitWhenLoaded"_zs, false);
     bool loadedMark = false;
     int32_t loadedCount = 0;
+    const int64_t frequency = platform::GetPerformanceFrequency();
+    SFramePacer pacer;
+    pacer.SetFrameRate(services.GetRefreshRate(), frequency);
 
     for (;;) {
         GetFrameTimer().Poll();
@@ -90,6 +96,12 @@ void ZApplicationWindow::MainLoop() {
         } else if (!idle && m_bAwakeReleased) {
             if (!m_bHeadless) platform::SetKeepDisplayAwake(true);
             m_bAwakeReleased = false;
+        }
+
+        // Without a present to wait on, wait for the frame's time rather than spin.
+        if (!HasDesktopWindow() || !services.PresentPacesFrames()) {
+            const uint32_t wait = WaitInMilliseconds(pacer.TakeWait(platform::GetPerformanceCounter()), frequency);
+            if (wait > 0) platform::SleepMilliseconds(wait);
         }
 
         const bool goOn = m_pEngine->Frame();
