@@ -6,7 +6,8 @@
 #   3. with its configuration it boots, runs and ends with 0;
 #   4. a second copy started while the first runs asks it to come to the front and ends with 0;
 #      the first (headless, so with no window to show) takes the request, keeps running until it
-#      is told to quit (SIGTERM), and then ends with 0.
+#      is told to quit (SIGTERM), and then ends with 0;
+#   5. in a runtime folder whose path leaves no room for a local socket, both copies say so.
 # usage: program_startup.sh <vantor3> <vantor3-textcontainer> <work folder>
 set -u
 program=$1
@@ -72,5 +73,25 @@ code=$?
 pid=
 [ "$code" -eq 0 ] || fail "the first copy ended with $code after being asked to quit"
 
-rm -rf "$work"
+# 5. A runtime folder whose path is too long for a local socket: the first copy says that later
+#    copies can't ask it to come to the front; a later copy says it is running and ends with 0.
+runtime_override="$runtime/a-folder-with-a-name-long-enough-that-no-local-socket-fits-inside-it-at-all"
+mkdir -m 700 "$runtime_override" || fail "cannot make the long runtime folder"
+start "$work/out6" "$work/err6"
+wait_for_line "main loop running" "$work/out6"
+grep -qF "vantor3: note: no local socket could be made in the runtime folder $runtime_override" "$work/err6" ||
+    fail "the first copy did not say that it takes no requests: $(cat "$work/out6" "$work/err6")"
+run > "$work/out7" 2> "$work/err7"
+code=$?
+[ "$code" -eq 0 ] || fail "the second copy ended with $code"
+grep -q "already running (the running copy takes no requests to come to the front)" "$work/err7" ||
+    fail "the second copy did not say why it did not ask: $(cat "$work/out7" "$work/err7")"
+kill -TERM "$pid"
+wait "$pid"
+code=$?
+pid=
+[ "$code" -eq 0 ] || fail "the first copy ended with $code after being asked to quit"
+runtime_override=
+
+finish_work
 echo "program start-up: all cases passed"
