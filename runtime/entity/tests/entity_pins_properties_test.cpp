@@ -178,22 +178,24 @@ TEST_F(PinProbeRecord, ASetterRunsWithNotificationAfterTheMemberIsWritten) {
 }
 
 TEST_F(PinProbeRecord, ATypedReferencePropertyTakesAnEntityRefAndKeepsItWithoutTheInterface) {
-    ZPinProbe probe(m_pRecord);
     ZEntityType* withTarget = MakeRecordWithInterfaces({{TypeOf<IPinTarget>(), 16}});
-    ZPlainEntity target(withTarget);
-    ZPlainEntity other(m_pRecord);
+    {
+        ZPinProbe probe(m_pRecord);
+        ZPlainEntity target(withTarget);
+        ZPlainEntity other(m_pRecord);
 
-    ZEntityRef value = other.GetEntityRef();
-    ZVariantRef argument(value);
-    EXPECT_TRUE(probe.GetEntityRef().SetProperty(Crc32Of("m_rTarget"), &argument, true));
-    EXPECT_EQ(probe.m_rTarget.m_ref, other.GetEntityRef());
-    EXPECT_EQ(probe.m_rTarget.m_pInterfaceRef, nullptr);
+        ZEntityRef value = other.GetEntityRef();
+        ZVariantRef argument(value);
+        EXPECT_TRUE(probe.GetEntityRef().SetProperty(Crc32Of("m_rTarget"), &argument, true));
+        EXPECT_EQ(probe.m_rTarget.m_ref, other.GetEntityRef());
+        EXPECT_EQ(probe.m_rTarget.m_pInterfaceRef, nullptr);
 
-    value = target.GetEntityRef();
-    argument = ZVariantRef(value);
-    EXPECT_TRUE(probe.GetEntityRef().SetProperty(Crc32Of("m_rTarget"), &argument, true));
-    EXPECT_EQ(probe.m_rTarget.m_ref, target.GetEntityRef());
-    EXPECT_EQ(static_cast<void*>(probe.m_rTarget.m_pInterfaceRef), target.GetEntityRef().At(16));
+        value = target.GetEntityRef();
+        argument = ZVariantRef(value);
+        EXPECT_TRUE(probe.GetEntityRef().SetProperty(Crc32Of("m_rTarget"), &argument, true));
+        EXPECT_EQ(probe.m_rTarget.m_ref, target.GetEntityRef());
+        EXPECT_EQ(static_cast<void*>(probe.m_rTarget.m_pInterfaceRef), target.GetEntityRef().At(16));
+    }
     ZEntityType::Delete(withTarget);
 }
 
