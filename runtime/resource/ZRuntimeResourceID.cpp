@@ -1,11 +1,11 @@
 #include "runtime/resource/ZRuntimeResourceID.h"
 
+#include <cstdio>
 #include <new>
 
 #include "runtime/core/config/Md5.h"
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/string/ZResourceID.h"
-#include "runtime/core/string/ZStringFormat.h"
 
 uint64_t ZRuntimeResourceID::HashPath(const char* bytes, size_t length) {
     uint8_t digest[kMd5DigestSize];
@@ -56,8 +56,10 @@ ZString ZRuntimeResourceID::ToString() const {
 }
 
 ZString ZRuntimeResourceID::ToHexString() const {
-    const uint64_t value = GetID();
-    return ZString::FormatArgs("|{0,016X}|"_zs, value);
+    // "|{0,016llX}|": printed directly, so that ids print before any type is registered.
+    char text[20];
+    std::snprintf(text, sizeof text, "|%016llX|", static_cast<unsigned long long>(GetID()));
+    return ZString::FromCString(text);
 }
 
 bool ZRuntimeResourceIDPathRegistry::Contains(const ZRuntimeResourceID& id) {
