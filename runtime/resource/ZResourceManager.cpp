@@ -659,12 +659,9 @@ void ZResourceManager::RemoveResourceListener(const ZRuntimeResourceID& id, cons
         }
     }
     if (!removed) return;
-    {
-        Lock guard(m_IdLock);
-        m_aFirstNotifications.Remove(SFirstNotification{id, listener});
-    }
-    Lock guard(m_NotifyLock);
-    if (m_NotifyingId == id) m_bListenerRemoved = true;
+    // A notification pass looks every listener up again right before calling it.
+    Lock guard(m_IdLock);
+    m_aFirstNotifications.Remove(SFirstNotification{id, listener});
 }
 
 void ZResourceManager::CompactResourceListeners() {
@@ -672,21 +669,32 @@ void ZResourceManager::CompactResourceListeners() {
     m_Listeners.Rehash(m_Listeners.Count());
 }
 
+bool ZResourceManager::IsListening(const ZRuntimeResourceID& id, const ZResourceListener& listener) {
+    Lock guard(m_ListenerLock);
+    const TArray<ZResourceListener>* listeners = m_Listeners.FindValue(id);
+    return listeners != nullptr && listeners->Contains(listener);
+}
+
 void ZResourceManager::NotificationPass() {
+    // The notify lock is the outer lock of the pass: the listener and id locks are only taken
+    // inside it (never the other way round), so listeners may add and remove listeners. Each
+    // listener is looked up again right before its call, so one removed meanwhile (by a callback
+    // or by another thread) is not called.
+
     // 1. The first call of each newly added listener, one pair at a time.
     for (;;) {
-        m_IdLock.Lock();
-        if (m_aFirstNotifications.IsEmpty()) {
-            m_aFirstNotifications.Clear();
-            m_IdLock.Unlock();
-            break;
+        Lock notify(m_NotifyLock);
+        SFirstNotification pair;
+        {
+            Lock guard(m_IdLock);
+            if (m_aFirstNotifications.IsEmpty()) {
+                m_aFirstNotifications.Clear();
+                break;
+            }
+            pair = m_aFirstNotifications[0];
+            m_aFirstNotifications.EraseAt(m_aFirstNotifications.Begin());
         }
-        const SFirstNotification pair = m_aFirstNotifications[0];
-        m_aFirstNotifications.EraseAt(m_aFirstNotifications.Begin());
-        m_NotifyLock.Lock();
-        m_IdLock.Unlock();
-        pair.m_Listener(&pair.m_ID);
-        m_NotifyLock.Unlock();
+        if (IsListening(pair.m_ID, pair.m_Listener)) pair.m_Listener(&pair.m_ID);
     }
 
     // 2. The listeners of every id that became Valid or was reloaded, in id order.
@@ -696,31 +704,19 @@ void ZResourceManager::NotificationPass() {
         installed = std::move(m_aInstalledIds);
     }
     for (const ZRuntimeResourceID& id : installed) {
+        Lock notify(m_NotifyLock);
         TArray<ZResourceListener> local;
-        m_ListenerLock.Lock();
-        const TArray<ZResourceListener>* listeners = m_Listeners.FindValue(id);
-        if (listeners == nullptr || listeners->IsEmpty()) {
-            m_ListenerLock.Unlock();
-            continue;
+        {
+            Lock guard(m_ListenerLock);
+            const TArray<ZResourceListener>* listeners = m_Listeners.FindValue(id);
+            if (listeners == nullptr || listeners->IsEmpty()) continue;
+            local = *listeners;
         }
-        local = *listeners;
-        m_NotifyLock.Lock();
-        m_ListenerLock.Unlock();
         m_NotifyingId = id;
-        for (uint32_t i = 0; i < local.Size(); ++i) {
-            local[i](&id);
-            if (m_bListenerRemoved) {
-                // Drop the listeners still to call that were removed meanwhile.
-                Lock guard(m_ListenerLock);
-                const TArray<ZResourceListener>* current = m_Listeners.FindValue(id);
-                for (uint32_t k = local.Size(); k-- > i + 1;) {
-                    if (current == nullptr || !current->Contains(local[k])) local.EraseAt(local.Begin() + k);
-                }
-                m_bListenerRemoved = false;
-            }
+        for (const ZResourceListener& listener : local) {
+            if (IsListening(id, listener)) listener(&id);
         }
         m_NotifyingId = ZRuntimeResourceID::Invalid();
-        m_NotifyLock.Unlock();
     }
 
     // 3. The installed event, when anything was installed.

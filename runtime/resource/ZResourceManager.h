@@ -9,12 +9,12 @@
 // resource listeners on the main thread, reloads resources on request, and keeps the language
 // choice, the global resource slots and the counters of resources by state.
 //
-// Locks (outer first): the loaded lock, then the main lock (a streamer hands a record over); the
-// notify lock, then the main lock (a listener requests resources); the listener lock and the id
-// lock with the notify lock only on the thread that notifies. The main lock is the resource
-// table's (recursive); no manager lock is held while installers install or listeners run, except
-// that OnResourceUnreferenced of an installer runs under the main lock. Update (and the blocking
-// loads that run it) must not run on two threads at the same time.
+// Locks (outer first): the notify lock (held while listeners run), then the main lock, the listener
+// lock or the id lock; the main lock, then the id lock (a state change records an id) or the
+// streamer's own lock. The loaded lock and the parallel lock are taken alone. The main lock is the
+// resource table's (recursive); no manager lock but the notify lock is held while installers
+// install or listeners run, except that OnResourceUnreferenced of an installer runs under the main
+// lock. Update (and the blocking loads that run it) must not run on two threads at the same time.
 #include <atomic>
 #include <cstdint>
 
@@ -246,6 +246,7 @@ private:
     void Dispatch(SResourcePending& pending, EDispatch state);
     void InstallPass(float budgetMilliseconds);
     void NotificationPass();
+    bool IsListening(const ZRuntimeResourceID& id, const ZResourceListener& listener);
     void ProcessReloads();
     void CollectDependents(const ZRuntimeResourceID& id, THashMap<ZRuntimeResourceID, uint8_t>& set,
                            TArray<ZRuntimeResourceID>& order);
@@ -276,7 +277,6 @@ private:
     TArray<SFirstNotification> m_aFirstNotifications;                   // id lock, in order added
     TArray<ZRuntimeResourceID> m_aInstalledIds;                         // id lock, sorted
     ZRuntimeResourceID m_NotifyingId;                                   // notify lock
-    bool m_bListenerRemoved = false;                                    // notify lock
     TArray<ZRuntimeResourceID> m_aReloadIds;                            // main thread, sorted
     bool m_bReloadDelay = false;
 
