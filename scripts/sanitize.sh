@@ -17,6 +17,7 @@ programs=(
   system/memory/system_memory_tests
   runtime/core/jobs/runtime_core_jobs_tests
   platform/os/platform_os_tests
+  runtime/resource/runtime_resource_tests
   runtime/entity/runtime_entity_tests
 )
 
