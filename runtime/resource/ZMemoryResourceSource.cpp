@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/core/string/ZStringFormat.h"
+#include "system/serializer/SerializerSupport.h"
 
 using Lock = platform::ScopedLock<platform::RecursiveMutex>;
 
@@ -69,8 +69,8 @@ bool ZMemoryResourceSource::ReadData(int32_t, const SResourceTableEntry& entry, 
         return false;
     }
     if (resource->m_aData.Size() != size) {
-        const uint32_t held = resource->m_aData.Size();
-        error = ZString::FormatArgs("the memory source holds {0} bytes, the entry asks for {1}"_zs, held, size);
+        error = serializer::FormatText("the memory source holds %u bytes, the entry asks for %u", resource->m_aData.Size(),
+                                       size);
         return false;
     }
     if (size != 0) std::memcpy(destination, resource->m_aData.Data(), size);

@@ -10,6 +10,8 @@
 #include "runtime/resource/IPackageManager.h"
 #include "runtime/resource/IResourceStreamer.h"
 #include "runtime/resource/ZDirectResourceStreamer.h"
+#include "runtime/resource/ZLocalResourceFileMediator.h"
+#include "runtime/resource/ZPackageManagerBase.h"
 #include "runtime/resource/ZResourceReader.h"
 
 namespace {
@@ -926,6 +928,10 @@ void ZResourceManager::SetModuleResourceList(const ZString& moduleName, ZResourc
 
 void ZResourceManager::SetLanguages(const TArray<ZString>& codes) {
     m_aLanguages = codes;
+    DestroyPackageManager();
+    const ZLocalResourceFileMediator* mediator = GetResourceFileMediator();
+    const ZString folder = mediator != nullptr ? mediator->GetRuntimeFolder() : ZLocalResourceFileMediator().GetRuntimeFolder();
+    m_pPackageManager = NewObject<ZPackageManagerBase>(folder);
 }
 
 void ZResourceManager::SetPackageLanguage(const ZString& code) {
