@@ -182,6 +182,15 @@ bool ReadPackageFile(const ZString& path, SPackageFileRecord& record, ZString& e
     return ReadPackage(&stream, path, record, error);
 }
 
+bool ReadFileBytes(const ZString& path, TArray<uint8_t>& bytes) {
+    ZFileInputStream stream(path);
+    if (!stream.IsOpen()) return false;
+    const int64_t size = stream.GetSize();
+    if (size < 0 || size > INT32_MAX) return false;
+    bytes.Resize(uint32_t(size));
+    return size == 0 || stream.Read(bytes.Data(), size) == size;
+}
+
 bool MountPackageFiles(const TArray<ZString>& names, int32_t kind) {
     TArray<SPackageFileRecord> records;
     records.Resize(names.Size());

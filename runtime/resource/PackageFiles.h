@@ -51,6 +51,9 @@ bool ReadPackageFile(const ZString& path, SPackageFileRecord& record, ZString& e
 // package is a patch.
 bool ReadPackage(IInputStream* stream, const ZString& fileName, SPackageFileRecord& record, ZString& error);
 
+// The whole file into bytes; false when it does not open or read (or holds 2 GiB or more).
+bool ReadFileBytes(const ZString& path, TArray<uint8_t>& bytes);
+
 // Reads every named file into a record, in order (a file that cannot be read leaves its record
 // empty, with a message on the debug output), and mounts them on the resource table with the kind
 // (ZResourceTable::MountPackages). False when the table refused the mount.

@@ -45,14 +45,27 @@ ZString ZFileResourceSource::GetFileName(const SResourceTableEntry& entry) {
 
 bool ZFileResourceSource::Locate(int32_t, const SResourceTableEntry& entry) { return !GetFileName(entry).IsEmpty(); }
 
+ZFileInputStream* ZFileResourceSource::OpenFile(const SResourceTableEntry& entry, ZString& name, ZString& error) {
+    name = GetFileName(entry);
+    ZFileInputStream* stream = ZFileInputStream::Create(name);
+    if (stream != nullptr && stream->IsOpen()) return stream;
+    error = stream != nullptr ? stream->GetErrorText() : "no memory for a file stream"_zs;
+    if (stream != nullptr) stream->Release();
+    return nullptr;
+}
+
 bool ZFileResourceSource::ReadHeader(int32_t, const SResourceTableEntry& entry, SResourceSourceHeader& header,
                                      ZString& error) {
-    const ZString name = GetFileName(entry);
-    ZFileInputStream stream(name);
-    if (!stream.IsOpen()) {
-        error = stream.GetErrorText();
-        return false;
-    }
+    ZString name;
+    ZFileInputStream* file = OpenFile(entry, name, error);
+    if (file == nullptr) return false;
+    const bool ok = ReadLooseHeader(*file, name, header, error);
+    file->Release();
+    return ok;
+}
+
+bool ZFileResourceSource::ReadLooseHeader(IInputStream& stream, const ZString& name, SResourceSourceHeader& header,
+                                          ZString& error) {
     const int64_t fileSize = stream.GetSize();
     SResourceHeader stored;
     if (fileSize < int64_t(sizeof stored) || !ReadAt(stream, 0, &stored, sizeof stored, error)) {
@@ -104,12 +117,16 @@ bool ZFileResourceSource::DecodeStoredData(uint8_t* stored, uint32_t storedSize,
 
 bool ZFileResourceSource::ReadData(int32_t, const SResourceTableEntry& entry, uint8_t* destination, uint32_t size,
                                    ZString& error) {
-    const ZString name = GetFileName(entry);
-    ZFileInputStream stream(name);
-    if (!stream.IsOpen()) {
-        error = stream.GetErrorText();
-        return false;
-    }
+    ZString name;
+    ZFileInputStream* file = OpenFile(entry, name, error);
+    if (file == nullptr) return false;
+    const bool ok = ReadStoredData(*file, entry, destination, size, error);
+    file->Release();
+    return ok;
+}
+
+bool ZFileResourceSource::ReadStoredData(IInputStream& stream, const SResourceTableEntry& entry, uint8_t* destination,
+                                         uint32_t size, ZString& error) {
     const bool scrambled = (entry.m_nFlags & kResourceFlagScrambled) != 0;
     const uint32_t storedSize = entry.m_nStoredSize;
     if (storedSize == 0) {

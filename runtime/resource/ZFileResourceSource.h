@@ -14,6 +14,7 @@
 
 class ZLocalResourceFileMediator;
 class IInputStream;
+class ZFileInputStream;
 
 class ZFileResourceSource final : public IResourceSource {
 public:
@@ -36,6 +37,11 @@ public:
 private:
     // The file that holds the entry: its package, or its loose file.
     ZString GetFileName(const SResourceTableEntry& entry);
+    // That file opened (one reference), or null with the reason.
+    ZFileInputStream* OpenFile(const SResourceTableEntry& entry, ZString& name, ZString& error);
+    static bool ReadLooseHeader(IInputStream& stream, const ZString& name, SResourceSourceHeader& header, ZString& error);
+    static bool ReadStoredData(IInputStream& stream, const SResourceTableEntry& entry, uint8_t* destination,
+                               uint32_t size, ZString& error);
 
     ZLocalResourceFileMediator* m_pMediator;
 };

@@ -10,7 +10,6 @@
 #include "runtime/resource/ResourceFatalError.h"
 #include "runtime/resource/ZResourceManager.h"
 #include "runtime/resource/ZResourceTable.h"
-#include "system/io/ZFileInputStream.h"
 
 namespace {
 
@@ -38,15 +37,6 @@ int32_t LeadingNumber(const ZString& text) {
     return int32_t(negative ? -value : value);
 }
 
-bool ReadWholeFile(const ZString& path, TArray<uint8_t>& bytes) {
-    ZFileInputStream stream(path);
-    if (!stream.IsOpen()) return false;
-    const int64_t size = stream.GetSize();
-    if (size < 0 || size > INT32_MAX) return false;
-    bytes.Resize(uint32_t(size));
-    return size == 0 || stream.Read(bytes.Data(), size) == size;
-}
-
 ZResourceManager* Manager() { return GetResourceManager(); }
 ZResourceTable* Table() { return GetResourceTable(); }
 
@@ -55,7 +45,7 @@ ZResourceTable* Table() { return GetResourceTable(); }
 ZPackageManagerBase::ZPackageManagerBase(const ZString& runtimeFolder) : m_sRuntimeFolder(runtimeFolder) {
     const ZString path = runtimeFolder + kDefinitionFileName;
     TArray<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!ReadFileBytes(path, bytes)) {
         ResourceFatalError("The package definition '%s' is missing or does not read", path.CStr());
         return;
     }

@@ -56,6 +56,18 @@ bool EncodeData(const SPackageWriterResource& resource, TArray<uint8_t>& stored,
 
 } // namespace
 
+bool ZPackageWriter::AppendHeader(const SPackageWriterResource& resource, TArray<uint8_t>& out, ZString& error) {
+    TArray<uint8_t> block;
+    if (!WriteReferenceBlock(resource.m_aReferences, resource.m_eLayout, block, error)) return false;
+    SResourceHeader header{};
+    header.m_nType = resource.m_nType;
+    header.m_nReferenceBlockSize = block.Size();
+    header.m_nDataSize = resource.m_aData.Size();
+    Append(out, &header, sizeof header);
+    Append(out, block.Data(), block.Size());
+    return true;
+}
+
 SPackageWriterReference SPackageWriterReference::Install(const ZRuntimeResourceID& id) {
     return SPackageWriterReference{id, MakeResourceReferenceFlags(RESOURCE_REFERENCE_INSTALL_DEPENDENCY), ZString()};
 }
@@ -143,15 +155,7 @@ bool ZPackageWriter::Write(TArray<uint8_t>& out, ZString& error) const {
     storedSizes.Resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         const SPackageWriterResource& resource = m_aResources[i];
-        TArray<uint8_t> block;
-        if (!WriteReferenceBlock(resource.m_aReferences, resource.m_eLayout, block, error)) return false;
-        SResourceHeader header{};
-        header.m_nType = resource.m_nType;
-        header.m_nReferenceBlockSize = block.Size();
-        header.m_nDataSize = resource.m_aData.Size();
-        Append(headers, &header, sizeof header);
-        Append(headers, block.Data(), block.Size());
-        if (!EncodeData(resource, stored[i], storedSizes[i], error)) return false;
+        if (!AppendHeader(resource, headers, error) || !EncodeData(resource, stored[i], storedSizes[i], error)) return false;
     }
 
     // Header, deleted list, index, headers, data.
@@ -192,14 +196,7 @@ bool ZPackageWriter::WriteFile(const ZString& path, ZString& error) const {
 bool ZPackageWriter::WriteLooseResourceFile(const SPackageWriterResource& resource, TArray<uint8_t>& out,
                                             ZString& error) {
     out.Reset();
-    TArray<uint8_t> block;
-    if (!WriteReferenceBlock(resource.m_aReferences, resource.m_eLayout, block, error)) return false;
-    SResourceHeader header{};
-    header.m_nType = resource.m_nType;
-    header.m_nReferenceBlockSize = block.Size();
-    header.m_nDataSize = resource.m_aData.Size();
-    Append(out, &header, sizeof header);
-    Append(out, block.Data(), block.Size());
+    if (!AppendHeader(resource, out, error)) return false;
     Append(out, resource.m_aData.Data(), resource.m_aData.Size());
     return true;
 }

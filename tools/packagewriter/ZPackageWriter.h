@@ -79,6 +79,9 @@ public:
     static bool WriteLooseResourceFile(const SPackageWriterResource& resource, TArray<uint8_t>& out, ZString& error);
 
 private:
+    // Appends the resource's 24-byte header and its reference block.
+    static bool AppendHeader(const SPackageWriterResource& resource, TArray<uint8_t>& out, ZString& error);
+
     int32_t m_nVersion = 2;
     bool m_bPatch = false;
     TArray<ZRuntimeResourceID> m_aDeletedIds;

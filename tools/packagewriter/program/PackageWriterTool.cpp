@@ -19,7 +19,7 @@
 #include "runtime/core/string/ZString.h"
 #include "runtime/resource/ResourceFatalError.h"
 #include "runtime/resource/ZPackageManagerBase.h"
-#include "system/io/ZFileInputStream.h"
+#include "runtime/resource/PackageFiles.h"
 #include "tools/packagewriter/ZPackageWriter.h"
 
 namespace {
@@ -31,15 +31,6 @@ int Usage() {
                  "       vantor3-packagewriter definition <input.txt> <output> [--encipher]\n"
                  "       vantor3-packagewriter partitions <runtime folder>\n");
     return 1;
-}
-
-bool ReadFile(const ZString& path, TArray<uint8_t>& bytes) {
-    ZFileInputStream stream(path);
-    if (!stream.IsOpen()) return false;
-    const int64_t size = stream.GetSize();
-    if (size < 0 || size > INT32_MAX) return false;
-    bytes.Resize(uint32_t(size));
-    return size == 0 || stream.Read(bytes.Data(), size) == size;
 }
 
 // The words of a line, split at blanks and tabs.
@@ -72,7 +63,7 @@ int WritePackage(int argc, char** argv) {
         }
     }
     TArray<uint8_t> text;
-    if (!ReadFile(manifest, text)) {
+    if (!ReadFileBytes(manifest, text)) {
         std::fprintf(stderr, "vantor3-packagewriter: cannot read '%s'\n", manifest.CStr());
         return 2;
     }
@@ -97,7 +88,7 @@ int WritePackage(int argc, char** argv) {
         }
         TArray<uint8_t> data;
         const ZString dataPath = words[2][0] == '/' ? words[2] : folder + words[2];
-        if (!ReadFile(dataPath, data)) {
+        if (!ReadFileBytes(dataPath, data)) {
             std::fprintf(stderr, "vantor3-packagewriter: cannot read '%s'\n", dataPath.CStr());
             return 2;
         }
@@ -136,7 +127,7 @@ int WritePackage(int argc, char** argv) {
 int CopyDefinition(int argc, char** argv) {
     if (argc < 4 || argc > 5 || (argc == 5 && std::strcmp(argv[4], "--encipher") != 0)) return Usage();
     TArray<uint8_t> text;
-    if (!ReadFile(ZString::FromCString(argv[2]), text)) {
+    if (!ReadFileBytes(ZString::FromCString(argv[2]), text)) {
         std::fprintf(stderr, "vantor3-packagewriter: cannot read '%s'\n", argv[2]);
         return 2;
     }

@@ -3,7 +3,9 @@
 // unmounting, dynamic and late batches, the slot limit, and loose files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "platform/os/DebugOutputCapture.h"
@@ -15,12 +17,6 @@
 namespace {
 
 constexpr uint32_t kType = MakeResourceType("TSTA");
-
-TArray<ZString> Names(std::initializer_list<std::string> names) {
-    TArray<ZString> result;
-    for (const std::string& name : names) result.PushBack(ZString::FromCString(name.c_str()));
-    return result;
-}
 
 class PackageMountTest : public ::testing::Test {
 protected:
@@ -115,17 +111,22 @@ TEST_F(PackageMountTest, CompressedDataThatDecodesShortOrBadlyFailsItsResource) 
     ZString error;
     ASSERT_TRUE(writer.Write(good, error));
     // Version 2, one resource: the size word at 41, the header's data size at 57, the data last.
+    const std::vector<uint8_t> original(good.begin(), good.end());
     uint32_t stored;
-    std::memcpy(&stored, good.Data() + 41, 4);
-    TArray<uint8_t> longer = good;
+    std::memcpy(&stored, original.data() + 41, 4);
+    std::vector<uint8_t> bytes = original;
     const uint32_t claimed = 600;
-    std::memcpy(longer.Data() + 57, &claimed, 4);
-    TArray<uint8_t> garbage = good;
-    for (uint32_t i = garbage.Size() - stored; i < garbage.Size(); ++i) garbage[i] = 0xFF;
-    for (const TArray<uint8_t>* bytes : {&longer, &garbage}) {
+    std::memcpy(bytes.data() + 57, &claimed, 4);
+    TArray<uint8_t> longer;
+    longer.AssignRange(bytes.data(), uint32_t(bytes.size()));
+    bytes = original;
+    std::memset(bytes.data() + (bytes.size() - stored), 0xFF, stored);
+    TArray<uint8_t> garbage;
+    garbage.AssignRange(bytes.data(), uint32_t(bytes.size()));
+    for (const TArray<uint8_t>* variant : {&longer, &garbage}) {
         ZPackageTestFolder folder;
         ZRecordingInstaller installer(kType);
-        ASSERT_TRUE(WriteBytesToFile(ZString::FromCString(folder.RuntimePath("chunk0.rpkg").c_str()), *bytes, error));
+        ASSERT_TRUE(WriteBytesToFile(ZString::FromCString(folder.RuntimePath("chunk0.rpkg").c_str()), *variant, error));
         TArray<ZString> names;
         names.PushBack(ZString::FromCString(folder.RuntimePath("chunk0.rpkg").c_str()));
         ASSERT_TRUE(MountPackageFiles(names, ZResourceTable::MOUNT_BASE));

@@ -136,10 +136,10 @@ TEST(PackageReader, DamagedPackagesAreRefusedWithAClearError) {
         const char* m_pName;
         TArray<uint8_t> m_aBytes;
     };
-    TArray<uint8_t> truncated = good;
-    truncated.Resize(60);
-    TArray<uint8_t> noData = good;
-    noData.Resize(noData.Size() - 3);
+    TArray<uint8_t> truncated;
+    truncated.AssignRange(good.Data(), 60);
+    TArray<uint8_t> noData;
+    noData.AssignRange(good.Data(), good.Size() - 3);
     TArray<uint8_t> magic = good;
     magic[0] = 'X';
     const SCase cases[] = {
