@@ -16,6 +16,7 @@ programs=(
   system/memory/system_memory_tests
   runtime/core/jobs/runtime_core_jobs_tests
   platform/os/platform_os_tests
+  runtime/entity/runtime_entity_tests
 )
 
 "$top/scripts/install-deps.sh"
