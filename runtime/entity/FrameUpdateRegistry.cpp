@@ -1,5 +1,7 @@
 #include "runtime/entity/FrameUpdateRegistry.h"
 
+#include <utility>
+
 #include "runtime/core/memory/MemoryManager.h"
 
 namespace {
@@ -50,13 +52,22 @@ SFrameUpdateBucket* FrameUpdateRegistry::GetBucket(int32_t priority) {
     return bucket;
 }
 
-void FrameUpdateRegistry::QueueChange(const FrameUpdateDelegate& delegate, int32_t priority, uint8_t mode, bool add) {
+SFrameUpdateChange* FrameUpdateRegistry::QueueChange(const FrameUpdateDelegate& delegate, int32_t priority,
+                                                     uint8_t mode, bool add) {
     SFrameUpdateChange* change = m_aPendingChanges.EmplaceBack();
     change->m_Delegate = delegate;
     change->m_nPriority = priority;
     change->m_nMode = mode;
     change->m_bAdd = add;
     m_PendingHashes.InsertIfAbsent(HashDelegate(delegate), 1);
+    return change;
+}
+
+void FrameUpdateRegistry::AddOneShot(SFrameUpdateBucket* bucket, uint8_t mode, ZAutoNullEntityRef&& owner,
+                                     const FrameUpdateDelegate& delegate) {
+    SFrameUpdateOneShot* call = bucket->m_aOneShots[ModeIndex(mode)].EmplaceBack();
+    call->m_Owner = std::move(owner);
+    call->m_Delegate = delegate;
 }
 
 void FrameUpdateRegistry::DropQueuedAdditions(const FrameUpdateDelegate& delegate) {
@@ -76,6 +87,22 @@ bool RegisterFrameUpdate(FrameUpdateRegistry* registry, const FrameUpdateDelegat
     }
     BucketGuard buckets(registry->m_BucketLock);
     return registry->GetBucket(priority)->m_aSets[ModeIndex(mode)].Insert(delegate);
+}
+
+void RegisterFrameUpdateWithOwner(FrameUpdateRegistry* registry, ZEntityRef& owner, const FrameUpdateDelegate& delegate,
+                                  int32_t priority, EUpdateMode mode) {
+    ZAutoNullEntityRef handle(owner);
+    owner = ZEntityRef();
+    if (registry == nullptr || delegate.IsEmpty()) return;
+    if (registry->m_nRunning.fetch_add(0, std::memory_order_acq_rel) != 0) {
+        BucketGuard pending(registry->m_PendingLock);
+        SFrameUpdateChange* change = registry->QueueChange(delegate, priority, uint8_t(mode), true);
+        change->m_Owner = std::move(handle);
+        change->m_bWithOwner = true;
+        return;
+    }
+    BucketGuard buckets(registry->m_BucketLock);
+    registry->AddOneShot(registry->GetBucket(priority), uint8_t(mode), std::move(handle), delegate);
 }
 
 void UnregisterFrameUpdate(FrameUpdateRegistry* registry, const FrameUpdateDelegate& delegate, int32_t priority,
@@ -135,6 +162,17 @@ void FrameUpdateRegistry::RunSet(FrameUpdateDelegateSet& set, const SGameUpdateE
     m_nDelegateCursor = 0;
 }
 
+void FrameUpdateRegistry::RunOneShots(TArray<SFrameUpdateOneShot>& calls, const SGameUpdateEvent& event) {
+    // Registrations made by the calls are queued, so the list neither grows nor moves meanwhile;
+    // the size is read afresh all the same.
+    for (uint32_t i = 0; i < calls.Size(); ++i) {
+        if (calls[i].m_Owner.GetEntityRef().IsEmpty()) continue;
+        const FrameUpdateDelegate delegate = calls[i].m_Delegate;
+        delegate(event);
+    }
+    calls.Clear(); // releases the owners' handles, also of the calls whose owner died
+}
+
 void FrameUpdateRegistry::RunUpdates(const SGameUpdateEvent& event, int32_t playState) {
     m_nRunning.exchange(1, std::memory_order_acq_rel);
     {
@@ -145,7 +183,9 @@ void FrameUpdateRegistry::RunUpdates(const SGameUpdateEvent& event, int32_t play
                 if (!ModeRuns(mode, playState)) continue;
                 // Re-read the bucket for every mode: a delegate may have created a bucket in
                 // front of it, which moves the cursor (GetBucket).
-                RunSet(m_aBuckets[uint32_t(m_nBucketCursor)]->m_aSets[mode], event);
+                SFrameUpdateBucket* bucket = m_aBuckets[uint32_t(m_nBucketCursor)];
+                RunSet(bucket->m_aSets[mode], event);
+                if (!bucket->m_aOneShots[mode].IsEmpty()) RunOneShots(bucket->m_aOneShots[mode], event);
             }
         }
         m_nBucketCursor = 0;
@@ -161,15 +201,20 @@ void FrameUpdateRegistry::ApplyPendingChanges() {
     if (m_aPendingChanges.IsEmpty()) return;
     m_bApplying = true;
     for (uint32_t i = 0; i < m_aPendingChanges.Size(); ++i) {
-        const SFrameUpdateChange change = m_aPendingChanges[i];
-        if (change.m_bAdd) {
+        SFrameUpdateChange& change = m_aPendingChanges[i];
+        if (change.m_bAdd && change.m_bWithOwner) {
+            // Only when the owner still lives; the handle moves over to the one-shot call.
+            if (!change.m_Owner.GetEntityRef().IsEmpty()) {
+                AddOneShot(GetBucket(change.m_nPriority), change.m_nMode, std::move(change.m_Owner), change.m_Delegate);
+            }
+        } else if (change.m_bAdd) {
             RegisterFrameUpdate(this, change.m_Delegate, change.m_nPriority, EUpdateMode(change.m_nMode));
         } else {
             UnregisterFrameUpdate(this, change.m_Delegate, change.m_nPriority, EUpdateMode(change.m_nMode));
         }
     }
     m_bApplying = false;
-    m_aPendingChanges.Clear();
+    m_aPendingChanges.Clear(); // releases the handles still held
     m_PendingHashes.Clear();
 }
 

@@ -24,7 +24,8 @@
 //
 // Delegates are called directly from the sets' arrays; duplicate checks and removals go through
 // each set's hash index. The registry allocates only for queued changes, new buckets, growing
-// sets and one-shot calls.
+// sets and one-shot calls. Owners of one-shot calls are held by weak handles (ZAutoNullEntityRef),
+// released once their call has run or been dropped.
 #include <atomic>
 #include <cstdint>
 
@@ -33,21 +34,33 @@
 #include "runtime/core/containers/THashMap.h"
 #include "runtime/entity/DelegateSet.h"
 #include "runtime/entity/SGameUpdateEvent.h"
+#include "runtime/entity/ZEntitySlotTable.h"
 
 using FrameUpdateDelegateSet = DelegateSet<void(const SGameUpdateEvent&)>;
 
-// The registrations of one priority: one delegate set per update mode.
+// A call made once, in the next pass in which its mode runs, provided its owner entity still
+// exists then.
+struct SFrameUpdateOneShot {
+    ZAutoNullEntityRef m_Owner;
+    FrameUpdateDelegate m_Delegate;
+};
+
+// The registrations of one priority: one delegate set and one list of one-shot calls per update
+// mode.
 struct SFrameUpdateBucket {
     int32_t m_nPriority = 0;
     FrameUpdateDelegateSet m_aSets[3];
+    TArray<SFrameUpdateOneShot> m_aOneShots[3];
 };
 
 // A change queued during a pass.
 struct SFrameUpdateChange {
+    ZAutoNullEntityRef m_Owner; // the one-shot call's owner (empty when none)
     FrameUpdateDelegate m_Delegate;
     int32_t m_nPriority = 0;
     uint8_t m_nMode = 0;
     bool m_bAdd = false;
+    bool m_bWithOwner = false;
 };
 
 class FrameUpdateRegistry {
@@ -74,14 +87,19 @@ public:
 
 private:
     friend bool RegisterFrameUpdate(FrameUpdateRegistry*, const FrameUpdateDelegate&, int32_t, EUpdateMode);
+    friend void RegisterFrameUpdateWithOwner(FrameUpdateRegistry*, ZEntityRef&, const FrameUpdateDelegate&, int32_t,
+                                             EUpdateMode);
     friend void UnregisterFrameUpdate(FrameUpdateRegistry*, const FrameUpdateDelegate&, int32_t, EUpdateMode);
     friend bool IsFrameUpdateRegistered(FrameUpdateRegistry*, const FrameUpdateDelegate&, int32_t, EUpdateMode);
 
-    // Queues a change (caller holds the pending lock).
-    void QueueChange(const FrameUpdateDelegate& delegate, int32_t priority, uint8_t mode, bool add);
+    // Queues a change (caller holds the pending lock); returns it.
+    SFrameUpdateChange* QueueChange(const FrameUpdateDelegate& delegate, int32_t priority, uint8_t mode, bool add);
+    void AddOneShot(SFrameUpdateBucket* bucket, uint8_t mode, ZAutoNullEntityRef&& owner,
+                    const FrameUpdateDelegate& delegate);
     // Drops every queued addition of an equal delegate, newest first (caller holds both locks).
     void DropQueuedAdditions(const FrameUpdateDelegate& delegate);
     void RunSet(FrameUpdateDelegateSet& set, const SGameUpdateEvent& event);
+    static void RunOneShots(TArray<SFrameUpdateOneShot>& calls, const SGameUpdateEvent& event);
     void ApplyPendingChanges();
 
     TArray<SFrameUpdateBucket*> m_aBuckets;
@@ -106,6 +124,12 @@ void DestroyFrameUpdateRegistry(FrameUpdateRegistry* registry);
 // registration is called separately. True when the delegate was added or queued.
 bool RegisterFrameUpdate(FrameUpdateRegistry* registry, const FrameUpdateDelegate& delegate, int32_t priority,
                          EUpdateMode mode);
+
+// Adds a one-shot call: the delegate is called once, in the next pass in which the mode runs, when
+// the owner entity still exists then (a call whose owner is gone, or empty, is dropped without a
+// call). Queued during a pass. No duplicate check. Clears the caller's owner reference.
+void RegisterFrameUpdateWithOwner(FrameUpdateRegistry* registry, ZEntityRef& owner, const FrameUpdateDelegate& delegate,
+                                  int32_t priority, EUpdateMode mode);
 
 // Removes the delegate from that priority and mode (see the file comment for a pass in progress).
 // Removing a delegate that is not registered there does nothing, except that a priority without a

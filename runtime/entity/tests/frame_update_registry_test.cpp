@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "EntityTestSupport.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/entity/FrameUpdateRegistry.h"
 
@@ -182,6 +183,66 @@ TEST_F(FrameUpdateRegistryTest, ManyRegistrationsAndRemovalsKeepEveryDelegateCal
         EXPECT_EQ(IsFrameUpdateRegistered(&m_Registry, all[i]->Delegate(), 50, eUpdateMode_Always), i % 3 != 0);
     }
     EXPECT_EQ(m_Registry.GetRegistrationCount(50, eUpdateMode_Always), 133u);
+}
+
+class FrameUpdateOneShotTest : public entity_test::SlotTableTest {
+protected:
+    FrameUpdateRegistry m_Registry;
+    ZEntityType m_Record;
+};
+
+TEST_F(FrameUpdateOneShotTest, AOneShotCallRunsOnceInTheFirstPassOfItsModeWhileItsOwnerLives) {
+    entity_test::ZPlainEntity owner(&m_Record);
+    SUpdater call;
+    ZEntityRef ref = owner.GetEntityRef();
+    RegisterFrameUpdateWithOwner(&m_Registry, ref, call.Delegate(), 10, eUpdateMode_WhilePlaying);
+    EXPECT_TRUE(ref.IsEmpty()); // the caller's reference is cleared
+    m_Registry.RunUpdates(SGameUpdateEvent(), 2); // paused: mode 0 does not run
+    EXPECT_EQ(call.m_nCalls, 0);
+    m_Registry.RunUpdates(SGameUpdateEvent(), 3);
+    EXPECT_EQ(call.m_nCalls, 1);
+    m_Registry.RunUpdates(SGameUpdateEvent(), 3);
+    EXPECT_EQ(call.m_nCalls, 1);
+}
+
+TEST_F(FrameUpdateOneShotTest, AOneShotCallWhoseOwnerIsGoneOrEmptyIsDroppedWithoutACall) {
+    SUpdater call;
+    const uint32_t freeBefore = GetEntitySlotTable()->GetFreeSlotCount();
+    {
+        entity_test::ZPlainEntity owner(&m_Record);
+        ZEntityRef ref = owner.GetEntityRef();
+        RegisterFrameUpdateWithOwner(&m_Registry, ref, call.Delegate(), 10, eUpdateMode_Always);
+    }
+    ZEntityRef none;
+    RegisterFrameUpdateWithOwner(&m_Registry, none, call.Delegate(), 10, eUpdateMode_Always);
+    m_Registry.RunUpdates(SGameUpdateEvent(), 3);
+    EXPECT_EQ(call.m_nCalls, 0);
+    EXPECT_EQ(GetEntitySlotTable()->GetFreeSlotCount(), freeBefore); // the handles were released
+}
+
+TEST_F(FrameUpdateOneShotTest, AOneShotCallQueuedDuringAPassRunsInTheNextOneAfterTheSetOfItsMode) {
+    static entity_test::ZPlainEntity* s_owner;
+    static SUpdater s_call;
+    entity_test::ZPlainEntity owner(&m_Record);
+    s_owner = &owner;
+    s_call = SUpdater();
+    s_call.m_sName = "one-shot";
+    std::vector<std::string> log;
+    s_call.m_pLog = &log;
+    SUpdater registrar;
+    registrar.m_sName = "registrar";
+    registrar.m_pLog = &log;
+    registrar.m_pRegistry = &m_Registry;
+    registrar.m_pAction = [](SUpdater& me) {
+        ZEntityRef ref = s_owner->GetEntityRef();
+        RegisterFrameUpdateWithOwner(me.m_pRegistry, ref, s_call.Delegate(), 10, eUpdateMode_Always);
+        me.m_pAction = nullptr;
+    };
+    RegisterFrameUpdate(&m_Registry, registrar.Delegate(), 10, eUpdateMode_Always);
+    m_Registry.RunUpdates(SGameUpdateEvent(), 3);
+    EXPECT_EQ(log, (Names{"registrar"}));
+    m_Registry.RunUpdates(SGameUpdateEvent(), 3);
+    EXPECT_EQ(log, (Names{"registrar", "registrar", "one-shot"}));
 }
 
 // A counter that other threads register and unregister.
