@@ -118,6 +118,7 @@ void UnregisterFrameUpdate(FrameUpdateRegistry* registry, const FrameUpdateDeleg
         if (position != FrameUpdateDelegateSet::kNone) {
             if (position > registry->m_nDelegateCursor) {
                 set.RemoveAt(uint32_t(position)); // not reached yet: the last delegate takes its place
+                ++registry->m_nCurrentSetChanges;
             } else {
                 registry->QueueChange(delegate, priority, uint8_t(mode), false); // called, or being called
             }
@@ -153,10 +154,22 @@ bool IsFrameUpdateRegistered(FrameUpdateRegistry* registry, const FrameUpdateDel
 
 void FrameUpdateRegistry::RunSet(FrameUpdateDelegateSet& set, const SGameUpdateEvent& event) {
     m_pCurrentSet = &set;
-    for (m_nDelegateCursor = 0; uint32_t(m_nDelegateCursor) < set.Size(); ++m_nDelegateCursor) {
-        // A copy: the delegate may unregister itself, and a registration may grow the array.
-        const FrameUpdateDelegate delegate = set[uint32_t(m_nDelegateCursor)];
+    // A delegate may unregister one that follows it (the last one moves into its place; the set
+    // shrinks); that is the only change the set being run can see during its pass, and it counts
+    // m_nCurrentSetChanges, after which the array is read afresh. Registrations are queued. The
+    // cursor is stored for UnregisterFrameUpdate, which compares positions with it.
+    const uint32_t changes = m_nCurrentSetChanges;
+    const FrameUpdateDelegate* data = set.Data();
+    uint32_t size = set.Size();
+    for (uint32_t cursor = 0; cursor < size; ++cursor) {
+        m_nDelegateCursor = int32_t(cursor);
+        // A copy: the delegate may unregister itself, which overwrites its entry.
+        const FrameUpdateDelegate delegate = data[cursor];
         delegate(event);
+        if (m_nCurrentSetChanges != changes) {
+            data = set.Data();
+            size = set.Size();
+        }
     }
     m_pCurrentSet = nullptr;
     m_nDelegateCursor = 0;

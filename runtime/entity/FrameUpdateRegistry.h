@@ -110,6 +110,7 @@ private:
     std::atomic<int32_t> m_nRunning{0};
     FrameUpdateDelegateSet* m_pCurrentSet = nullptr;
     int32_t m_nDelegateCursor = 0;
+    uint32_t m_nCurrentSetChanges = 0; // counts removals from the set being run
     int32_t m_nBucketCursor = 0;
     bool m_bInBucketPhase = false; // the pass holds the bucket lock and walks the buckets
     bool m_bApplying = false;      // the pass applies its queued changes
