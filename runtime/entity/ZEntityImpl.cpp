@@ -129,3 +129,4 @@ void ZEntityImpl::RemoveDeletionListener(const EntityDeletionDelegate& listener)
     ZEntityType* record = GetEntityType();
     if (record != nullptr && record->m_pDeletionEvent != nullptr) record->m_pDeletionEvent->RemoveListener(listener);
 }
+
