@@ -18,6 +18,7 @@ programs=(
   runtime/core/jobs/runtime_core_jobs_tests
   platform/os/platform_os_tests
   runtime/entity/runtime_entity_tests
+  runtime/resource/runtime_resource_tests
 )
 
 "$top/scripts/install-deps.sh"
