@@ -313,30 +313,37 @@ void ZEntityManager::DeleteEntities(const ZEntityRef* first, const ZEntityRef* e
 }
 
 void ZEntityManager::DeleteNow(const ZEntityRef* entities, uint32_t count, const SExternalSceneMap& externalScenes) {
+    // Each entity's blueprint and memory block, found once while its record is intact.
+    struct SDoomed {
+        IEntityBlueprintFactory* m_pBlueprint;
+        void* m_pBlock;
+    };
+    TArray<SDoomed> doomed;
+    doomed.Reserve(count);
+    for (uint32_t i = 0; i < count; ++i) doomed.PushBack({GetEntityBlueprintFactory(entities[i]), GetEntityMemoryBlock(entities[i])});
+
     // Each pass covers the whole array, last entity first, before the next one starts.
     for (uint32_t i = count; i > 0; --i) {
         if (m_pSceneContext != nullptr) m_pSceneContext->NotifyEntityDeleting(&entities[i - 1]);
     }
     const bool editorStopped = g_bEditorMode && IsStopped();
     for (uint32_t i = count; i > 0; --i) {
-        IEntityBlueprintFactory* bp = GetEntityBlueprintFactory(entities[i - 1]);
+        IEntityBlueprintFactory* bp = doomed[i - 1].m_pBlueprint;
         if (editorStopped) bp->SetEntityStarted(entities[i - 1], false, nullptr);
         bp->DeinitEntity(entities[i - 1], nullptr, nullptr);
     }
+    for (uint32_t i = count; i > 0; --i) doomed[i - 1].m_pBlueprint->ClearEntityReferences(entities[i - 1], nullptr, false);
     for (uint32_t i = count; i > 0; --i) {
-        GetEntityBlueprintFactory(entities[i - 1])->ClearEntityReferences(entities[i - 1], nullptr, false);
+        const uint64_t id = entities[i - 1].GetEntityType()->m_nEntityId;
+        if (id != kInvalidEntityId) m_mapEntitiesById.Erase(id);
     }
+    const char* arenaBase = reinterpret_cast<const char*>(m_EntityArena.m_pBase);
     for (uint32_t i = count; i > 0; --i) {
-        const ZEntityType* record = entities[i - 1].GetEntityType();
-        if (record->m_nEntityId != kInvalidEntityId) m_mapEntitiesById.Erase(record->m_nEntityId);
-    }
-    for (uint32_t i = count; i > 0; --i) {
-        const ZEntityRef entity = entities[i - 1];
-        IEntityBlueprintFactory* bp = GetEntityBlueprintFactory(entity);
-        void* block = GetEntityMemoryBlock(entity); // before the object (and its record) goes
-        bp->DestroyEntity(entity, &externalScenes, nullptr);
-        const uint64_t distance = uint64_t(static_cast<char*>(block) - reinterpret_cast<char*>(m_EntityArena.m_pBase));
-        if (m_EntityArena.m_pBase == nullptr || distance >= m_EntityArena.m_nCommitted) MemFreeAny(block);
+        const SDoomed& entity = doomed[i - 1];
+        entity.m_pBlueprint->DestroyEntity(entities[i - 1], &externalScenes, nullptr);
+        // Arena blocks stay with the arena; heap blocks go back to their allocator.
+        const uint64_t distance = uint64_t(static_cast<const char*>(entity.m_pBlock) - arenaBase);
+        if (arenaBase == nullptr || distance >= m_EntityArena.m_nCommitted) MemFreeAny(entity.m_pBlock);
     }
 }
 
