@@ -16,6 +16,7 @@
 
 #include "platform/os/Thread.h"
 
+#include "runtime/resource/PackageFiles.h"
 #include "runtime/resource/ResourceTypes.h"
 #include "runtime/resource/ZMemoryResourceSource.h"
 #include "runtime/resource/ZResourceManager.h"
@@ -33,13 +34,16 @@ public:
     }
 
     explicit ZTestResourceSystem(bool usePackageFiles = false, const ZResourceTable::SSizes& sizes = SmallSizes())
+        : ZTestResourceSystem(usePackageFiles, nullptr, sizes) {}
+    // Reads through another source (not owned; the in-memory one when null).
+    ZTestResourceSystem(bool usePackageFiles, IResourceSource* source, const ZResourceTable::SSizes& sizes = SmallSizes())
         : m_pPreviousTable(GetResourceTable()), m_pPreviousManager(GetResourceManager()),
           m_Table(usePackageFiles, sizes) {
         RegisterResourceTypes();
         SetResourceTable(&m_Table);
         m_pManager = new ZResourceManager(&m_Table);
         SetResourceManager(m_pManager);
-        m_pStreamer = new ZSynchronousResourceStreamer(m_pManager, &m_Source);
+        m_pStreamer = new ZSynchronousResourceStreamer(m_pManager, source != nullptr ? source : &m_Source);
         m_pManager->SetStreamer(m_pStreamer);
     }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/Thread.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/resource/IResourceInstaller.h"
 #include "runtime/resource/ZResourceReader.h"
