@@ -167,7 +167,8 @@ SInputFocusFlags ZEngineAppCommon::GetInputFocus() const {
 
 ZString ZEngineAppCommon::GetStartSceneName() {
     if (GetApplicationOptionBool("START_BENCHMARK"_zs, false))
-        return GetBenchmarkScenes(GetApplicationOptionInt("BENCHMARK_SCENE_INDEX"_zs, 0));
+        return GetBenchmarkScenes(GetApplicationOptionInt("BENCHMARK_SCENE_INDEX"_zs, 0),
+                                  g_aQualitySettings[eQuality_SimulationQuality].m_nValue);
     return GetApplicationOption("SCENE_FILE"_zs);
 }
 

@@ -142,7 +142,7 @@ public:
     static ZString GetStartSceneName();
     // The benchmark scenes of an index (1 to 3; the second scene only when the simulation
     // quality setting is 1); empty for any other index or when the first scene is not set.
-    static ZString GetBenchmarkScenes(int32_t index, int32_t simulationQuality = 0);
+    static ZString GetBenchmarkScenes(int32_t index, int32_t simulationQuality);
 
 private:
     int32_t m_nTransitionState = kTransitionIdle;

@@ -9,6 +9,7 @@
 #include "application/engine/ZEngineAppCommon.h"
 #include "game/utilities/ZGraphicsSettingsManager.h"
 #include "game/utilities/ZMemoryGraphicsSettingsStore.h"
+#include "runtime/core/configvars/ConfigCommandText.h"
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
 
@@ -201,7 +202,13 @@ TEST(EngineObject, TheStartSceneIsTheSceneFileOrTheBenchmarkScenes) {
     EXPECT_EQ(ZEngineAppCommon::GetStartSceneName(), "assembly:/_KVL/Scenes/Frontend/Boot.entity"_zs);
     application.SetOption("START_BENCHMARK"_zs, "true"_zs);
     application.SetOption("BENCHMARK_SCENE_INDEX"_zs, "2"_zs);
+    const int32_t quality = g_aQualitySettings[eQuality_SimulationQuality].m_nValue;
+    ASSERT_NE(ExecuteConfigCommandInt("settings_SetSimulationQuality", 0), nullptr);
     EXPECT_EQ(ZEngineAppCommon::GetStartSceneName(), "b2"_zs);
+    // The second scene follows the simulation quality the console command sets.
+    ASSERT_NE(ExecuteConfigCommandInt("settings_SetSimulationQuality", 1), nullptr);
+    EXPECT_EQ(ZEngineAppCommon::GetStartSceneName(), "b2,b2s"_zs);
+    g_aQualitySettings[eQuality_SimulationQuality].m_nValue = quality;
     EXPECT_EQ(ZEngineAppCommon::GetBenchmarkScenes(2, 1), "b2,b2s"_zs);
     EXPECT_EQ(ZEngineAppCommon::GetBenchmarkScenes(3, 1), "b3"_zs);
     EXPECT_EQ(ZEngineAppCommon::GetBenchmarkScenes(1, 1), ""_zs);  // no first scene
