@@ -11,6 +11,8 @@
 #include "platform/os/DebugOutput.h"
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/module/IApplication.h"
+#include "runtime/input/IInputDeviceManager.h"
+#include "runtime/input/InputFrameStep.h"
 
 namespace {
 
@@ -105,7 +107,23 @@ void ZEngineAppCommon::Teardown() { m_bBooted = false; }
 
 void ZEngineAppCommon::RunFrame() {
     m_Clock.Step();
-    ApplyInputFocus();
+    const bool resetInput = ApplyInputFocus();
+    // The frame's input step: the device manager polls its devices in the fixed order, against
+    // this frame's clock.
+    if (IInputDeviceManager* devices = GetInputDeviceManager()) {
+        static SApplicationInputState s_input;
+        s_input.m_bResetRequested |= resetInput;
+        s_input.m_bWindowActive = GetInputFocus().m_bAppliedActive;
+        SInputFrameClock clock;
+        clock.m_tNow = m_Clock.m_nRealTime;
+        clock.m_tPrevious = m_Clock.m_nPreviousRealTime;
+        clock.m_tRealStep = m_Clock.m_nRealTimeDelta;
+        clock.m_tGameStep = m_Clock.m_nGameTimeDelta;
+        clock.m_bScaleEnabled = m_Clock.m_bMultipliersEnabled;
+        clock.m_fScale = m_Clock.m_fTimeMultiplier;
+        clock.m_fSecondScale = m_Clock.m_fSecondTimeMultiplier;
+        ApplicationInputStep(*devices, s_input, clock);
+    }
     // Per-frame updates: the graphics settings manager takes the display changes queued by the
     // window and the console, and applies and stores them.
     if (g_pGraphicsSettingsManager != nullptr) g_pGraphicsSettingsManager->OnFrameUpdate();
