@@ -7,6 +7,7 @@ namespace platform {
 struct NavObstacle {
     NavVec3 centre;        // world
     NavVec3 halfExtents;
+    float rotation[4];     // w, x, y, z
     float axes[3][3];      // the box's x, y and z axes in world space (rows)
     NavObstacleParams params;
     NavVec3 worldMin, worldMax;

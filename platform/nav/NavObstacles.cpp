@@ -78,6 +78,7 @@ NavObstacleHandle* NavSystem::CreateBoxObstacle(const NavVec3& centre, const flo
     }
     obstacle->centre = centre;
     obstacle->halfExtents = Scale(extents, 0.5f);
+    for (int i = 0; i < 4; ++i) obstacle->rotation[i] = q[i];
     float m[3][3];
     QuaternionToMatrix(q, m);
     for (int i = 0; i < 3; ++i)
@@ -137,6 +138,18 @@ bool NavSystem::GetObstacleParams(const NavObstacleHandle* handle, NavObstaclePa
     NavLockScope lock(this);
     if (handle == nullptr || handle->target == nullptr) return false;
     *out = handle->target->params;
+    return true;
+}
+
+bool NavSystem::GetObstacleBox(const NavObstacleHandle* handle, NavVec3* centre, float rotationWXYZ[4], NavVec3* extents) {
+    NavLockScope lock(this);
+    if (handle == nullptr || handle->target == nullptr) return false;
+    const NavObstacle& o = *handle->target;
+    if (centre != nullptr) *centre = o.centre;
+    if (rotationWXYZ != nullptr) {
+        for (int i = 0; i < 4; ++i) rotationWXYZ[i] = o.rotation[i];
+    }
+    if (extents != nullptr) *extents = Scale(o.halfExtents, 2.0f);
     return true;
 }
 

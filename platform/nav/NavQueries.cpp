@@ -90,8 +90,11 @@ uint32_t NavSystem::FindCandidates(const NavVec3& world, float radius, NavGraph*
     uint32_t count = 0;
     const float r2 = radius * radius;
     auto consider = [&](NavPolygon& p, const NavVec3& local) {
-        const float d2 = DistanceSqToBox(local, p.boundsMin, p.boundsMax);
+        float d2 = DistanceSqToBox(local, p.boundsMin, p.boundsMax);
         if (!(d2 <= r2)) return;
+        // Among polygons at the same bounds distance, those whose outline holds the point in x
+        // and y come first.
+        if (!Inside2D(p, local, 0.0f)) d2 += 1e-6f + d2 * 1e-4f;
         if (count == max && d2 >= keptDistance[count - 1]) return;
         uint32_t at = count < max ? count++ : count - 1;
         while (at > 0 && keptDistance[at - 1] > d2) {

@@ -358,6 +358,8 @@ public:
     void ReleaseObstacleHandle(NavObstacleHandle* handle);
     bool SetObstaclePenalty(NavObstacleHandle* handle, float penalty);
     bool GetObstacleParams(const NavObstacleHandle* handle, NavObstacleParams* out);
+    // The box as created: centre, rotation (w, x, y, z) and full extents.
+    bool GetObstacleBox(const NavObstacleHandle* handle, NavVec3* centre, float rotationWXYZ[4], NavVec3* extents);
     // For tests and tools: live obstacles and path tasks waiting for Update.
     uint32_t GetObstacleCount() const { return uint32_t(m_aObstacles.size()); }
     uint32_t GetWaitingTaskCount() const { return uint32_t(m_aTasks.size()); }
