@@ -1,0 +1,5 @@
+#include "runtime/entity/EntityModuleTypes.h"
+
+void RegisterEntityModuleTypes() {
+    RegisterEntityBaseTypes();
+}
