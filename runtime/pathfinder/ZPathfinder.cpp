@@ -5,6 +5,8 @@
 #include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/math/Quaternion.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/entity/FrameUpdateRegistry.h"
+#include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/pathfinder/IPathModifier.h"
 #include "runtime/pathfinder/PathfinderPaths.h"
 #include "runtime/pathfinder/PathfinderWalks.h"
@@ -22,6 +24,11 @@ const SInterfaceTableEntry kInterfaces[] = {{TypeOf<ZPathfinder>(), 0}, {nullptr
 
 constexpr float kIdentityRotation[4] = {1, 0, 0, 0};
 
+FrameUpdateRegistry* FrameRegistry() {
+    ZGameLoopManager* loop = ZGameLoopManager::GetInstance();
+    return loop != nullptr ? loop->GetFrameUpdateRegistry() : nullptr;
+}
+
 } // namespace
 
 ZPathfinder* GetPathfinder() { return g_pPathfinder.load(std::memory_order_acquire); }
@@ -37,10 +44,24 @@ ZPathfinder::ZPathfinder() {
         NavLockScope lock(kit);
         kit->CreateDefaultWorldSpace();
     }
+    if (FrameUpdateRegistry* registry = FrameRegistry(); registry != nullptr) {
+        RegisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateStart), kFrameUpdateStartPriority,
+                            eUpdateMode_Always);
+        RegisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateEnd), kFrameUpdateEndPriority,
+                            eUpdateMode_Always);
+    }
     m_pObstacleManager = NewObject<ZPFObstacleManagerDeprecated>(this);
 }
 
 ZPathfinder::~ZPathfinder() {
+    if (FrameUpdateRegistry* registry = FrameRegistry(); registry != nullptr) {
+        UnregisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateStart), kFrameUpdateStartPriority,
+                              eUpdateMode_Always);
+        UnregisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateEnd), kFrameUpdateEndPriority,
+                              eUpdateMode_Always);
+    }
+    // A frame job still running finishes before anything it uses goes.
+    if (m_nFrameJob != 0) JqWaitJob(m_nFrameJob, 9, 10);
     // The obstacle manager gives its kit obstacles back before the kit goes.
     DeleteObject(static_cast<ZPFObstacleManagerDeprecated*>(m_pObstacleManager));
     m_pObstacleManager = nullptr;
@@ -126,8 +147,9 @@ void ZPathfinder::RemoveAllNavmeshes() {
 
 // ---- frame ---------------------------------------------------------------------------------------
 
-void ZPathfinder::OnFrameUpdateStart(int64_t frameTicks) {
-    m_nGameTime += frameTicks;
+void ZPathfinder::OnFrameUpdateStart(const SGameUpdateEvent& update) {
+    const int64_t frameTicks = update.m_nGameTimeDelta;
+    m_nGameTime = update.m_nGameTime;
     if (GetNavmeshCount() == 0 || !m_bHasNavmesh) return;
     m_pObstacleManager->PreUpdate();
     const float seconds = float(frameTicks) * (1.0f / 1048576.0f);
@@ -143,7 +165,7 @@ void ZPathfinder::RunFrameJob(float seconds) {
     ReleaseUnusedPaths();
 }
 
-void ZPathfinder::OnFrameUpdateEnd() {
+void ZPathfinder::OnFrameUpdateEnd(const SGameUpdateEvent&) {
     if (m_nFrameJob == 0) return;
     JqWaitJob(m_nFrameJob, 9, 10);
     m_nFrameJob = 0;

@@ -18,6 +18,7 @@
 #include "runtime/core/containers/ZEvent.h"
 #include "runtime/core/math/SMatrix.h"
 #include "runtime/core/module/IComponentInterface.h"
+#include "runtime/entity/SGameUpdateEvent.h"
 #include "runtime/pathfinder/IPFObstacleManager.h"
 #include "runtime/pathfinder/ZPFPath.h"
 
@@ -57,9 +58,12 @@ public:
     bool RemoveNavmesh(const void* owner);
     void RemoveAllNavmeshes();
 
-    // Frame updates: the start gets the frame's time step in game-time ticks (2^20 a second).
-    void OnFrameUpdateStart(int64_t frameTicks);
-    void OnFrameUpdateEnd();
+    // Frame updates at priorities 108 and 502 (update mode 2) of the game loop manager's frame
+    // update registry; the event's first field is the frame's time step in game-time ticks.
+    static constexpr int32_t kFrameUpdateStartPriority = 108;
+    static constexpr int32_t kFrameUpdateEndPriority = 502;
+    void OnFrameUpdateStart(const SGameUpdateEvent& update);
+    void OnFrameUpdateEnd(const SGameUpdateEvent& update);
     // The body of the frame job (on a worker).
     void RunFrameJob(float seconds);
 

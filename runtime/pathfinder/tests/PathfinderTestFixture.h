@@ -22,8 +22,11 @@ protected:
     void AddRooms() { pathfinder->AddNavmesh(&rooms, rooms.data(), rooms.size()); }
     // One frame: the start update, the job, the end update.
     void Frame() {
-        pathfinder->OnFrameUpdateStart(1 << 15);
-        pathfinder->OnFrameUpdateEnd();
+        SGameUpdateEvent update;
+        update.m_nGameTimeDelta = 1 << 15;
+        update.m_nGameTime = (frames += 1) << 15;
+        pathfinder->OnFrameUpdateStart(update);
+        pathfinder->OnFrameUpdateEnd(update);
     }
     static SPFLocation At(float x, float y, float z = 0.0f) {
         SPFLocation l;
@@ -33,4 +36,5 @@ protected:
 
     ZPathfinder* pathfinder = nullptr;
     std::vector<uint8_t> rooms;
+    int64_t frames = 0;
 };

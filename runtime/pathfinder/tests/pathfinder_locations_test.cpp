@@ -14,9 +14,9 @@ TEST_F(PathfinderTest, NavmeshesAreAddedAndRemovedByOwner) {
     } listener{&events};
     pathfinder->GetNavmeshChangedEvent().AddListener(ZDelegate<void(uint32_t)>(&listener, &Listener::On));
     // Without a navmesh no frame job runs.
-    pathfinder->OnFrameUpdateStart(1000);
+    pathfinder->OnFrameUpdateStart(SGameUpdateEvent{1000});
     EXPECT_FALSE(pathfinder->HasFrameJob());
-    pathfinder->OnFrameUpdateEnd();
+    pathfinder->OnFrameUpdateEnd(SGameUpdateEvent{});
     int first = 1, second = 2;
     pathfinder->AddNavmesh(&first, rooms.data(), rooms.size());
     pathfinder->AddNavmesh(&second, rooms.data(), rooms.size());

@@ -106,23 +106,23 @@ TEST_F(ObstacleTest, RemovingAnActiveObstacleRaisesTheEventAtTheNextPreUpdate) {
     EXPECT_EQ(log.seen.size(), 1u) << "not at the call";
     EXPECT_EQ(State(kept), 3u);
     EXPECT_EQ(manager->GetObstacleCount(), 1);
-    pathfinder->OnFrameUpdateStart(1 << 15); // PreUpdate
+    pathfinder->OnFrameUpdateStart(SGameUpdateEvent{1 << 15}); // PreUpdate
     ASSERT_EQ(log.seen.size(), 2u);
     EXPECT_EQ(log.seen[1].first, kept.Get());
     EXPECT_FALSE(log.seen[1].second);
     EXPECT_EQ(manager->GetObstacleCount(), 0);
-    pathfinder->OnFrameUpdateEnd();
+    pathfinder->OnFrameUpdateEnd(SGameUpdateEvent{});
     EXPECT_EQ(State(kept), 4u);
     EXPECT_EQ(PathfinderKit()->GetObstacleCount(), 0u);
 }
 
 TEST_F(ObstacleTest, RemovalDuringTheAddIsDoneOneCycleLater) {
     ZPFObstacleHandle h = Create(Placed(5, 5, 0), float4(1, 1, 1, 0), 15.0f);
-    pathfinder->OnFrameUpdateStart(1 << 15);
+    pathfinder->OnFrameUpdateStart(SGameUpdateEvent{1 << 15});
     ZPFObstacleHandle kept = h;
     manager->RemoveObstacle(h);
     EXPECT_FALSE(h.IsEmpty()) << "the add is in flight: the caller's handle stays";
-    pathfinder->OnFrameUpdateEnd();
+    pathfinder->OnFrameUpdateEnd(SGameUpdateEvent{});
     EXPECT_EQ(State(kept), 3u);
     EXPECT_TRUE(log.seen.empty());
     EXPECT_EQ(PathfinderKit()->GetObstacleCount(), 1u);
