@@ -44,17 +44,12 @@ ZPathfinder::ZPathfinder() {
         NavLockScope lock(kit);
         kit->CreateDefaultWorldSpace();
     }
-    if (FrameUpdateRegistry* registry = FrameRegistry(); registry != nullptr) {
-        RegisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateStart), kFrameUpdateStartPriority,
-                            eUpdateMode_Always);
-        RegisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateEnd), kFrameUpdateEndPriority,
-                            eUpdateMode_Always);
-    }
+    RegisterFrameUpdates();
     m_pObstacleManager = NewObject<ZPFObstacleManagerDeprecated>(this);
 }
 
 ZPathfinder::~ZPathfinder() {
-    if (FrameUpdateRegistry* registry = FrameRegistry(); registry != nullptr) {
+    if (FrameUpdateRegistry* registry = FrameRegistry(); registry != nullptr && registry == m_pFrameRegistry) {
         UnregisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateStart), kFrameUpdateStartPriority,
                               eUpdateMode_Always);
         UnregisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateEnd), kFrameUpdateEndPriority,
@@ -89,10 +84,21 @@ ZPathfinder::~ZPathfinder() {
     if (GetPathfinder() == this) SetPathfinder(nullptr);
 }
 
+void ZPathfinder::RegisterFrameUpdates() {
+    FrameUpdateRegistry* registry = FrameRegistry();
+    if (registry == nullptr || registry == m_pFrameRegistry) return;
+    RegisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateStart), kFrameUpdateStartPriority,
+                        eUpdateMode_Always);
+    RegisterFrameUpdate(registry, FrameUpdateDelegate(this, &ZPathfinder::OnFrameUpdateEnd), kFrameUpdateEndPriority,
+                        eUpdateMode_Always);
+    m_pFrameRegistry = registry;
+}
+
 // ---- navmeshes -----------------------------------------------------------------------------------
 
 void ZPathfinder::AddEntry(const void* owner, const void* data, uint64_t size, const platform::NavVec3& translation,
                            const float rotation[4]) {
+    RegisterFrameUpdates();
     void* copy = size != 0 ? MemAlloc(size) : nullptr;
     if (copy != nullptr) std::memcpy(copy, data, size);
     SPFNavmeshEntry entry{owner, data, size, copy, nullptr};

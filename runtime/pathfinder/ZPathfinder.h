@@ -91,6 +91,9 @@ public:
     int64_t GetGameTime() const { return m_nGameTime; }
 
 private:
+    // Registers the two frame updates with the game loop manager's registry once one exists (at
+    // construction, else when the first navmesh comes).
+    void RegisterFrameUpdates();
     void AddEntry(const void* owner, const void* data, uint64_t size, const platform::NavVec3& translation,
                   const float rotation[4]);
     void FreeEntry(SPFNavmeshEntry& entry);
@@ -106,6 +109,7 @@ private:
     std::atomic<int32_t> m_nNavmeshCount{0};
     platform::RecursiveMutex m_PathListsLock;
     int64_t m_nGameTime = 0;
+    class FrameUpdateRegistry* m_pFrameRegistry = nullptr;
 };
 
 // Sets the area cost class of every polygon whose area flags share a bit with the mask (class 0
