@@ -126,6 +126,52 @@ bool BuildTile(rcContext& ctx, const rcConfig& base, const std::vector<float>& v
     return true;
 }
 
+// Tiles split their border edges where their own contours need it, so the two sides of a tile
+// border seldom share all their vertices. Every polygon edge on a border line gets the vertices of
+// the other side that lie inside it (at a height within the agent's climb), so that both sides
+// list the same vertices along the border and become neighbours.
+void StitchTileBorders(platform::NavGraphDescription& graph, const std::vector<std::pair<int64_t, int64_t>>& cellOf,
+                       int tileCells, float climb) {
+    // Vertices on each border line, by their position along it: lines of constant x (axis 0) and
+    // of constant y (axis 1).
+    std::map<std::pair<int, int64_t>, std::vector<std::pair<int64_t, uint32_t>>> lines;
+    for (uint32_t v = 0; v < cellOf.size(); ++v) {
+        if (cellOf[v].first % tileCells == 0) lines[{0, cellOf[v].first}].push_back({cellOf[v].second, v});
+        if (cellOf[v].second % tileCells == 0) lines[{1, cellOf[v].second}].push_back({cellOf[v].first, v});
+    }
+    for (auto& [key, list] : lines) std::sort(list.begin(), list.end());
+    for (platform::NavPolygonDescription& p : graph.polygons) {
+        std::vector<uint32_t> corners;
+        const size_t n = p.corners.size();
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t a = p.corners[k], b = p.corners[(k + 1) % n];
+            corners.push_back(a);
+            for (int axis = 0; axis < 2; ++axis) {
+                const int64_t ca = axis == 0 ? cellOf[a].first : cellOf[a].second;
+                const int64_t cb = axis == 0 ? cellOf[b].first : cellOf[b].second;
+                if (ca != cb || ca % tileCells != 0) continue;
+                auto it = lines.find({axis, ca});
+                if (it == lines.end()) continue;
+                const int64_t pa = axis == 0 ? cellOf[a].second : cellOf[a].first;
+                const int64_t pb = axis == 0 ? cellOf[b].second : cellOf[b].first;
+                const int64_t lo = std::min(pa, pb), hi = std::max(pa, pb);
+                std::vector<std::pair<int64_t, uint32_t>> inside;
+                for (const auto& [pos, v] : it->second) {
+                    if (pos <= lo || pos >= hi || v == a || v == b) continue;
+                    const float t = float(pos - pa) / float(pb - pa);
+                    const float z = graph.vertices[a].z + t * (graph.vertices[b].z - graph.vertices[a].z);
+                    if (std::fabs(graph.vertices[v].z - z) <= climb) inside.push_back({pos, v});
+                }
+                if (pb < pa) std::reverse(inside.begin(), inside.end());
+                for (const auto& [pos, v] : inside) {
+                    if (corners.back() != v) corners.push_back(v);
+                }
+            }
+        }
+        if (corners.size() <= platform::kNavpMaxPolygonVertices) p.corners = std::move(corners);
+    }
+}
+
 } // namespace
 
 bool Bake(const Geometry& geometry, const Settings& s, bool withDetour, Result& out, std::string& error) {
@@ -208,8 +254,10 @@ bool Bake(const Geometry& geometry, const Settings& s, bool withDetour, Result& 
         error = "nothing walkable";
         return false;
     }
-    // One graph: vertices welded by their cell position (heights within two cells).
+    // One graph: vertices welded by their cell position (heights within two cells), placed at
+    // their exact cell position so that vertices on one tile border line up exactly.
     platform::NavGraphDescription graph;
+    std::vector<std::pair<int64_t, int64_t>> cellOf;
     std::map<std::pair<int64_t, int64_t>, std::vector<uint32_t>> weld;
     auto vertexOf = [&](float x, float y, float z) {
         const int64_t ix = std::llround((x - cfg.bmin[0]) / cfg.cs), iz = std::llround((z - cfg.bmin[2]) / cfg.cs);
@@ -217,7 +265,8 @@ bool Bake(const Geometry& geometry, const Settings& s, bool withDetour, Result& 
         for (uint32_t v : list) {
             if (std::fabs(graph.vertices[v].z - y) <= 2.0f * cfg.ch + 1e-4f) return v;
         }
-        graph.vertices.push_back({x, z, y});
+        graph.vertices.push_back({cfg.bmin[0] + float(ix) * cfg.cs, cfg.bmin[2] + float(iz) * cfg.cs, y});
+        cellOf.push_back({ix, iz});
         list.push_back(uint32_t(graph.vertices.size() - 1));
         return uint32_t(graph.vertices.size() - 1);
     };
@@ -258,6 +307,7 @@ bool Bake(const Geometry& geometry, const Settings& s, bool withDetour, Result& 
             graph.polygons.push_back(std::move(d));
         }
     }
+    StitchTileBorders(graph, cellOf, cfg.tileSize, s.agentClimb);
     graph.ComputeNeighbours();
     out.mesh.graphs.clear();
     out.mesh.graphs.push_back(std::move(graph));
