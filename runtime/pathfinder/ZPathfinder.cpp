@@ -155,7 +155,7 @@ void ZPathfinder::RemoveAllNavmeshes() {
 
 void ZPathfinder::OnFrameUpdateStart(const SGameUpdateEvent& update) {
     const int64_t frameTicks = update.m_nGameTimeDelta;
-    m_nGameTime = update.m_nGameTime;
+    m_nGameTime.store(update.m_nGameTime, std::memory_order_relaxed);
     if (GetNavmeshCount() == 0 || !m_bHasNavmesh) return;
     m_pObstacleManager->PreUpdate();
     const float seconds = float(frameTicks) * (1.0f / 1048576.0f);

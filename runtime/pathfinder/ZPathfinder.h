@@ -88,7 +88,7 @@ public:
     uint32_t GetPendingRequestCount();
     bool HasFrameJob() const { return m_nFrameJob != 0; }
     // The current game time that path requests record (set by the frame update).
-    int64_t GetGameTime() const { return m_nGameTime; }
+    int64_t GetGameTime() const { return m_nGameTime.load(std::memory_order_relaxed); }
 
 private:
     // Registers the two frame updates with the game loop manager's registry once one exists (at
@@ -108,7 +108,7 @@ private:
     uint64_t m_nFrameJob = 0;
     std::atomic<int32_t> m_nNavmeshCount{0};
     platform::RecursiveMutex m_PathListsLock;
-    int64_t m_nGameTime = 0;
+    std::atomic<int64_t> m_nGameTime{0};
     class FrameUpdateRegistry* m_pFrameRegistry = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // The "NAVP" installer, the configuration entity and the module.
 #include <cstring>
+#include <memory>
 
 #include "platform/os/DebugOutputCapture.h"
 #include "runtime/core/config/Crc32.h"
@@ -125,21 +126,19 @@ TEST_F(NavmeshResourceTest, ChangingTheResourceSwapsTheNavmesh) {
 }
 
 TEST(RuntimePathfinderModule, StartsAndStopsThePathfinder) {
-    ZTestResourceSystem resources;
-    {
-        ZRuntimePathfinderModule module;
-        ASSERT_TRUE(module.Initialize());
-        ASSERT_NE(GetPathfinder(), nullptr);
-        EXPECT_NE(platform::NavSystem::Get(), nullptr);
-        const std::vector<uint8_t> rooms = platform::navtest::TwoRoomsData();
-        resources.Source().AddResource(Id("assembly:/m.navp"), kNavpResourceType, rooms.data(), uint32_t(rooms.size()));
-        ZResourcePtr p = resources.Manager().GetResourcePtrFromRuntimeResourceID(Id("assembly:/m.navp"));
-        ASSERT_TRUE(resources.UpdateUntilIdle());
-        EXPECT_EQ(p.GetState(), RESOURCE_STATE_VALID); // the module's installer took it
-        p.Release();
-        resources.Manager().Update(true, 0.0f);
-        module.Shutdown();
-        EXPECT_EQ(GetPathfinder(), nullptr);
-        EXPECT_EQ(platform::NavSystem::Get(), nullptr);
-    }
+    auto resources = std::make_unique<ZTestResourceSystem>();
+    ZRuntimePathfinderModule module;
+    ASSERT_TRUE(module.Initialize());
+    ASSERT_NE(GetPathfinder(), nullptr);
+    EXPECT_NE(platform::NavSystem::Get(), nullptr);
+    const std::vector<uint8_t> rooms = platform::navtest::TwoRoomsData();
+    resources->Source().AddResource(Id("assembly:/m.navp"), kNavpResourceType, rooms.data(), uint32_t(rooms.size()));
+    ZResourcePtr p = resources->Manager().GetResourcePtrFromRuntimeResourceID(Id("assembly:/m.navp"));
+    ASSERT_TRUE(resources->UpdateUntilIdle());
+    EXPECT_EQ(p.GetState(), RESOURCE_STATE_VALID); // the module's installer took it
+    p.Release();
+    resources.reset(); // the resource threads end before the installer goes
+    module.Shutdown();
+    EXPECT_EQ(GetPathfinder(), nullptr);
+    EXPECT_EQ(platform::NavSystem::Get(), nullptr);
 }
