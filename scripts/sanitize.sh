@@ -17,8 +17,8 @@ programs=(
   system/memory/system_memory_tests
   runtime/core/jobs/runtime_core_jobs_tests
   platform/os/platform_os_tests
-  runtime/entity/runtime_entity_tests
   runtime/resource/runtime_resource_tests
+  runtime/entity/runtime_entity_tests
 )
 
 "$top/scripts/install-deps.sh"

@@ -2,4 +2,6 @@
 
 void RegisterEntityModuleTypes() {
     RegisterEntityBaseTypes();
+    RegisterEntityClassTypes();
+    RegisterEntityResourceRecordTypes();
 }

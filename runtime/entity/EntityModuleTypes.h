@@ -17,4 +17,5 @@ void RegisterEntityModuleTypes();
 
 // The parts of it (each registers its group once; RegisterEntityModuleTypes calls them in order).
 void RegisterEntityBaseTypes();
+void RegisterEntityClassTypes();
 void RegisterEntityResourceRecordTypes();

@@ -35,3 +35,31 @@ inline ZEntityType* MakeRecordWithInterfaces(std::initializer_list<SEntityInterf
 }
 
 } // namespace entity_test
+
+#include <memory>
+
+#include "runtime/entity/EntityModuleTypes.h"
+#include "runtime/entity/NativeEntityType.h"
+
+namespace entity_test {
+
+// The shared record of a registered native class, built as its blueprint builds it, and entities
+// of the class (or of a test subclass with the same members) made on it.
+template <typename T>
+class TNativeClass {
+public:
+    TNativeClass() {
+        RegisterEntityModuleTypes();
+        EXPECT_TRUE(BuildNativeEntityType(GetTypeInfo(TypeOf<T>()), nullptr, m_Type));
+    }
+    template <typename TMade = T>
+    std::unique_ptr<TMade> Make() const {
+        return std::make_unique<TMade>(SEntityConstructionArgs::ForType(m_Type.m_pType));
+    }
+    ZEntityType* GetType() const { return m_Type.m_pType; }
+
+private:
+    SNativeEntityType m_Type;
+};
+
+} // namespace entity_test
