@@ -1,6 +1,7 @@
 #pragma once
-// The reflected types of the "Runtime.Pathfinder" module: the pathfinder configuration entity
-// with its resource pointer type, the debug test enumeration and the obstacle save record.
+// The reflected types of the "Runtime.Pathfinder" module: the configuration, obstacle, box,
+// seed-point and debug entities, the navmesh resource pointer type, the debug test enumeration
+// and the obstacle save record.
 #include <cstdint>
 
 // The test kinds of the pathfinder debug entity (what a tool does with them is its own).
@@ -22,3 +23,4 @@ void RegisterPathfinderModuleTypes();
 // The descriptions, for tests and the module.
 struct ZClassTypeInfo;
 ZClassTypeInfo& GetPathfinderConfigurationTypeInfo();
+ZClassTypeInfo& GetPathfinderObstacleTypeInfo();

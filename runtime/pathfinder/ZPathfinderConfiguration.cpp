@@ -15,7 +15,12 @@ const ZNavpowerNavmeshHolder* InstalledHolder(const ZResourcePtr& resource) {
 
 ZPathfinderConfiguration::ZPathfinderConfiguration(const SEntityConstructionArgs& args) : ZEntityImpl(args) {}
 
-ZPathfinderConfiguration::~ZPathfinderConfiguration() { m_NavpowerResourceID.Release(); }
+ZPathfinderConfiguration::~ZPathfinderConfiguration() {
+    m_rPivot = ZEntityRef();
+    m_NavpowerResourceID.Release();
+}
+
+void ZPathfinderConfiguration::OnPivotChanged(const ZEntityRef&, const SMatrix43&) { ReloadNavmesh(m_NavpowerResourceID); }
 
 void ZPathfinderConfiguration::ReloadNavmesh(const ZResourcePtr& previous) {
     ZPathfinder* pathfinder = GetPathfinder();
@@ -24,16 +29,30 @@ void ZPathfinderConfiguration::ReloadNavmesh(const ZResourcePtr& previous) {
     const ZNavpowerNavmeshHolder* holder = InstalledHolder(m_NavpowerResourceID);
     if (holder == nullptr) return;
     const ZSharedBuffer* buffer = holder->m_pBuffer;
-    pathfinder->AddNavmesh(this, buffer != nullptr ? buffer->GetData() : nullptr, ZSharedBuffer::GetLength(buffer));
+    const uint8_t* data = buffer != nullptr ? buffer->GetData() : nullptr;
+    if (ZSpatialEntity* pivot = m_rPivot.GetRawPointer(); pivot != nullptr) {
+        SMatrix m = pivot->GetWorldMatrix(); // brought up to date when dirty
+        m.XAxis.w = 0.0f;
+        m.YAxis.w = 0.0f;
+        m.ZAxis.w = 0.0f;
+        m.Trans.w = 1.0f;
+        pathfinder->AddNavmeshTransformed(this, data, ZSharedBuffer::GetLength(buffer), m);
+    } else {
+        pathfinder->AddNavmesh(this, data, ZSharedBuffer::GetLength(buffer));
+    }
 }
 
 void ZPathfinderConfiguration::Init() {
     MarkBaseHookCalled();
+    if (ZSpatialEntity* pivot = m_rPivot.GetRawPointer(); pivot != nullptr)
+        pivot->AddChangeListener(ZSpatialEntity::TransformListener(this, &ZPathfinderConfiguration::OnPivotChanged));
     ReloadNavmesh(ZResourcePtr());
 }
 
 void ZPathfinderConfiguration::Stop() {
     MarkBaseHookCalled();
+    if (ZSpatialEntity* pivot = m_rPivot.GetRawPointer(); pivot != nullptr)
+        pivot->RemoveChangeListener(ZSpatialEntity::TransformListener(this, &ZPathfinderConfiguration::OnPivotChanged));
     if (InstalledHolder(m_NavpowerResourceID) != nullptr) {
         if (ZPathfinder* pathfinder = GetPathfinder(); pathfinder != nullptr) pathfinder->RemoveNavmesh(this);
     }

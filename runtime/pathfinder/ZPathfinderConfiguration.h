@@ -1,10 +1,13 @@
 #pragma once
 // ZPathfinderConfiguration: the scene entity that hands a navmesh resource's bytes to the
-// pathfinder, from its initialisation to its stop, and swaps them when its resource property
-// changes. The entity itself is the owner key of its navmesh entry.
+// pathfinder, from its initialisation to its stop, placed by its pivot's world transform when it
+// has a pivot, and swaps them when its resource property changes or the pivot moves. The entity
+// itself is the owner key of its navmesh entry.
 #include <cstdint>
 
+#include "runtime/entity/TEntityRef.h"
 #include "runtime/entity/ZEntityImpl.h"
+#include "runtime/entity/ZSpatialEntity.h"
 #include "runtime/pathfinder/ZNavpowerNavmeshInstaller.h"
 #include "runtime/resource/ZResourcePtr.h"
 
@@ -25,8 +28,11 @@ public:
     // The setter of m_NavpowerResourceID: with notification it keeps the old value, assigns the
     // new one and reloads.
     static void SetNavpowerResourceID(void* storage, const void* value, int64_t context, bool notify);
+    // The pivot's change listener: the navmesh is added again under the pivot's new transform.
+    void OnPivotChanged(const ZEntityRef& pivot, const SMatrix43& transform);
 
     TResourcePtr<ZNavpowerNavmeshHolder> m_NavpowerResourceID;
+    TEntityRef<ZSpatialEntity> m_rPivot;
 };
 
 // Property ids: the CRC-32 of the member names.

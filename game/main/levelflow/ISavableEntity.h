@@ -14,3 +14,6 @@ public:
 
     static TypeID StaticTypeID() { return TypeOf<ISavableEntity>(); }
 };
+
+// Registers the ISavableEntity interface with the type registry (once).
+void RegisterSavableEntityTypes();

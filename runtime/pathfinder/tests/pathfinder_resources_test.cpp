@@ -56,8 +56,14 @@ TEST_F(NavmeshResourceTest, PropertyIdsAreTheCrc32OfTheNames) {
     EXPECT_EQ(Crc32Of("m_NavpowerResourceID"), kNavpowerResourceIDPropertyID);
     EXPECT_EQ(Crc32Of("m_nObstacleBlockageFlags"), kObstacleBlockageFlagsPropertyID);
     const ZClassTypeInfo& info = GetPathfinderConfigurationTypeInfo();
-    ASSERT_EQ(info.m_nMemberCount, 1);
+    ASSERT_EQ(info.m_nMemberCount, 2);
     EXPECT_EQ(info.m_pMembers[0].m_nID, 0x462054D2u);
+    const ZClassTypeInfo& obstacle = GetPathfinderObstacleTypeInfo();
+    ASSERT_EQ(obstacle.m_nMemberCount, 5);
+    EXPECT_STREQ(obstacle.m_pMembers[2].m_pName, "m_nObstacleBlockageFlags");
+    EXPECT_EQ(obstacle.m_pMembers[2].m_nID, 0xC4EB1A24u);
+    for (const char* name : {"ZPFObstacleEntity", "ZPFBoxEntity", "ZPFSeedPoint", "ZPathfinderDebugEntity"})
+        EXPECT_NE(GetTypeRegistry()->FindType(name), nullptr) << name;
     EXPECT_NE(GetTypeRegistry()->FindType(ZString::FromLiteral("ZPathfinderConfiguration")), nullptr);
     EXPECT_NE(GetTypeRegistry()->FindType(ZString::FromLiteral("ZPathfinderDebugEntity.EDebugTestType")), nullptr);
     EXPECT_NE(GetTypeRegistry()->FindType(ZString::FromLiteral("SPFObstactleSaveData")), nullptr);

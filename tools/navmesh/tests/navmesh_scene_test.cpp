@@ -1,14 +1,20 @@
 // End to end: a two-room scene baked by the navmesh baker, installed as a NAVP resource, added by
 // a pathfinder configuration entity; a path across is found and smoothed off the walls; an
-// obstacle in the door invalidates it by the next frame and a new request fails. The frames run
-// through the game loop manager's frame update registry. The scene's entities are built directly
-// here (no scene resources yet).
+// obstacle entity in the door invalidates it by the next frame and a new request fails. The frames
+// run through the game loop manager's frame update registry. The scene's entities are built here
+// from their reflected types, as the native blueprint factory builds them, and placed by hand (the
+// scene resources that would do it come later).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "runtime/core/config/Crc32.h"
 
 #include "runtime/core/module/ZScopedTestApplication.h"
 #include "runtime/entity/FrameUpdateRegistry.h"
+#include "runtime/entity/NativeEntityType.h"
 #include "runtime/entity/ZEntitySlotTable.h"
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameModeManager.h"
@@ -18,6 +24,7 @@
 #include "runtime/pathfinder/PathfinderTypes.h"
 #include "runtime/pathfinder/ZPathModifierPushCorners.h"
 #include "runtime/pathfinder/ZPathfinder.h"
+#include "runtime/pathfinder/ZPFObstacleEntity.h"
 #include "runtime/pathfinder/ZPathfinderConfiguration.h"
 #include "runtime/resource/testing/ZTestResourceSystem.h"
 #include "tools/navmesh/NavmeshBaker.h"
@@ -40,10 +47,12 @@ protected:
         installer.Register(kNavpResourceType);
         pathfinder = new ZPathfinder(); // registers its frame updates with the loop's registry
         SetPathfinder(pathfinder);
-        record = ZEntityType::New();
+        ASSERT_TRUE(BuildNativeEntityType(&GetPathfinderConfigurationTypeInfo(), nullptr, configurationType));
+        ASSERT_TRUE(BuildNativeEntityType(&GetPathfinderObstacleTypeInfo(), nullptr, obstacleType));
     }
     void TearDown() override {
-        ZEntityType::Delete(record);
+        configurationType.Reset();
+        obstacleType.Reset();
         delete pathfinder;
         installer.Unregister();
         DestroyEntitySlotTable();
@@ -62,7 +71,7 @@ protected:
     ZTestResourceSystem resources;
     ZNavpowerNavmeshInstaller installer;
     ZPathfinder* pathfinder = nullptr;
-    ZEntityType* record = nullptr;
+    SNativeEntityType configurationType, obstacleType;
     int64_t frames = 0;
 };
 
@@ -80,8 +89,9 @@ TEST_F(NavmeshScene, APathThroughTheDoorIsSmoothedAndAnObstacleInTheDoorEndsIt) 
     ASSERT_EQ(navmesh.GetState(), RESOURCE_STATE_VALID);
 
     // The configuration entity adds it.
-    ZPathfinderConfiguration configuration{SEntityConstructionArgs::ForType(record)};
-    configuration.m_NavpowerResourceID = navmesh;
+    ZPathfinderConfiguration configuration{SEntityConstructionArgs::ForType(configurationType.m_pType)};
+    const ZVariantRef resourceArgument(navmesh);
+    ASSERT_TRUE(configuration.GetEntityRef().SetProperty(kNavpowerResourceIDPropertyID, &resourceArgument, false));
     configuration.Init();
     ASSERT_EQ(pathfinder->GetNavmeshCount(), 1);
 
@@ -117,12 +127,24 @@ TEST_F(NavmeshScene, APathThroughTheDoorIsSmoothedAndAnObstacleInTheDoorEndsIt) 
     ASSERT_NE(found, nullptr);
     EXPECT_FALSE(found->m_aCorridor.IsEmpty());
 
-    // An obstacle in the door (as an obstacle entity makes it: its bounds' half extents, its
-    // world matrix, penalty 15, all blockage flags).
-    ZPFObstacleHandle obstacle;
-    SMatrix door = SMatrix::Identity();
-    door.Trans = float4(10.5f, 5.0f, 1.0f, 1.0f);
-    pathfinder->GetObstacleManager()->CreateObstacle(obstacle, door, float4(0.6f, 1.2f, 1.0f, 0.0f), 15.0f, 0xFFFFFFFF, 2);
+    // An obstacle entity in the door: a 1.2 m × 2.4 m × 2 m box standing on the floor.
+    ZPFObstacleEntity obstacle{SEntityConstructionArgs::ForType(obstacleType.m_pType)};
+    const SVector3 size{1.2f, 2.4f, 2.0f};
+    const float penalty = 15.0f;
+    const uint32_t flags = 0xFFFFFFFF;
+    const bool enabled = true;
+    const ZEntityRef ref = obstacle.GetEntityRef();
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, ZVariantRef>>{
+             {"m_vGlobalSize", ZVariantRef(size)},
+             {"m_fPenaltyMultiplier", ZVariantRef(penalty)},
+             {"m_nObstacleBlockageFlags", ZVariantRef(flags)},
+             {"m_bEnabled", ZVariantRef(enabled)}}) {
+        ASSERT_TRUE(ref.SetProperty(Crc32Of(name), &value, false)) << name;
+    }
+    obstacle.Init();
+    obstacle.SetWorldPosition(SVector3{10.5f, 5.0f, 1.0f});
+    obstacle.Start();
+    ASSERT_TRUE(obstacle.GetObstacle().IsValid());
     Frame(); // added; the kit applies it
     EXPECT_EQ(pathfinder->GetObstacleManager()->GetObstacleCount(), 1);
     EXPECT_FALSE(found->m_bInvalidated);
@@ -137,8 +159,9 @@ TEST_F(NavmeshScene, APathThroughTheDoorIsSmoothedAndAnObstacleInTheDoorEndsIt) 
     found->Release();
     path->Release();
     smoothing.Reset();
-    RemovePathfinderObstacle(obstacle);
+    ASSERT_TRUE(obstacle.SignalInputPin(Crc32Of("Disable")));
     Frame();
+    EXPECT_EQ(pathfinder->GetObstacleManager()->GetObstacleCount(), 0);
     configuration.Stop();
     EXPECT_EQ(pathfinder->GetNavmeshCount(), 0);
 }
