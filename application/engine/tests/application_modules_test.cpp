@@ -10,6 +10,7 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
+#include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -91,10 +92,11 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemRenderModule>(at(11)));
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
+    EXPECT_TRUE(IsA<ZRuntimePathfinderModule>(at(39)));
     EXPECT_TRUE(IsA<ZSystemCrowdsModule>(at(42)));
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 13);
+    EXPECT_EQ(plain, 74 - 14);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
