@@ -68,21 +68,23 @@ Scene& GetScene() {
     s->query->init(s->detour, 65535);
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> coordinate(2.0f, kSide - 2.0f);
-    const float extents[3] = {2, 2, 2};
-    while (s->points.size() < size_t(kQueries)) {
+    // Adds a query point where both navmeshes have a polygon under the position.
+    auto addPoint = [s](const SVector3& p) {
         SPFLocation l;
-        const SVector3 p{coordinate(random), coordinate(random), 0.0f};
-        if (!PathfinderProjectLocation(p, l, 2.0f)) continue;
+        if (!PathfinderProjectLocation(p, l, 2.0f)) return false;
         const float rp[3] = {l.x, l.z, l.y};
+        const float extents[3] = {2, 2, 2};
         dtPolyRef ref = 0;
         float nearest[3];
         s->query->findNearestPoly(rp, extents, &s->filter, &ref, nearest);
-        if (ref == 0) continue;
+        if (ref == 0) return false;
         s->points.push_back(l.GetPosition());
         s->locations.push_back(l);
         s->refs.push_back(ref);
         s->recast.push_back({nearest[0], nearest[1], nearest[2]});
-    }
+        return true;
+    };
+    while (s->points.size() < size_t(kQueries)) addPoint(SVector3{coordinate(random), coordinate(random), 0.0f});
     std::uniform_int_distribution<int> pick(0, kQueries - 1);
     while (s->pairs.size() < size_t(kQueries)) {
         const int a = pick(random), b = pick(random);
@@ -91,20 +93,9 @@ Scene& GetScene() {
         if (a != b && d > 30.0f) {
             // Nearer partners are rare at random: move b towards a by projecting a nearer point.
             const float t = 25.0f / d;
-            SPFLocation l;
             const SVector3 p{s->points[a].x + (s->points[b].x - s->points[a].x) * t,
                              s->points[a].y + (s->points[b].y - s->points[a].y) * t, 0.0f};
-            if (!PathfinderProjectLocation(p, l, 2.0f)) continue;
-            const float rp[3] = {l.x, l.z, l.y};
-            dtPolyRef ref = 0;
-            float nearest[3];
-            s->query->findNearestPoly(rp, extents, &s->filter, &ref, nearest);
-            if (ref == 0) continue;
-            s->points.push_back(l.GetPosition());
-            s->locations.push_back(l);
-            s->refs.push_back(ref);
-            s->recast.push_back({nearest[0], nearest[1], nearest[2]});
-            s->pairs.push_back({a, int(s->points.size() - 1)});
+            if (addPoint(p)) s->pairs.push_back({a, int(s->points.size() - 1)});
         }
     }
     g_pScene = s;

@@ -90,6 +90,18 @@ void FallBack(const NavPolygon& p0, const NavVec3& s, NavVec3& outPoint, int32_t
     outEdge = edge;
 }
 
+// The start polygon of a walk on a handle and the walk's ends in its mesh space's local frame;
+// false without a kit or a polygon. The caller holds the kit lock.
+bool StartOnHandle(const ZPFPolygonHandle& handle, const SVector3& start, const SVector3& end, NavPolygon*& p0,
+                   const platform::NavMeshSpace*& space, NavVec3& s, NavVec3& e) {
+    p0 = handle.GetPolygon();
+    if (p0 == nullptr) return false;
+    space = p0->graph->space;
+    s = space->ToLocal(ToNav(start));
+    e = space->ToLocal(ToNav(end));
+    return true;
+}
+
 } // namespace
 
 NavVec3 ClosestPointOnSegment2D(const NavVec3& a, const NavVec3& b, const NavVec3& p) {
@@ -226,15 +238,15 @@ bool PathfinderWalkStraight(const SVector3& start, const ZPFPolygonHandle& start
     NavSystem* kit = PathfinderKit();
     if (kit == nullptr) return false;
     NavLockScope lock(kit);
-    NavPolygon* p0 = startHandle.GetPolygon();
-    if (p0 == nullptr) return false;
-    const platform::NavMeshSpace& space = *p0->graph->space;
+    NavPolygon* p0;
+    const platform::NavMeshSpace* space;
+    NavVec3 s, e;
+    if (!StartOnHandle(startHandle, start, end, p0, space, s, e)) return false;
     NavVec3 point{};
     NavPolygon* polygon = p0;
-    const bool reached =
-        PathfinderWalkToPoint(space.ToLocal(ToNav(start)), p0, space.ToLocal(ToNav(end)), filter.ToKit(), point, polygon, outEdge);
+    const bool reached = PathfinderWalkToPoint(s, p0, e, filter.ToKit(), point, polygon, outEdge);
     point.z = PlaneZ(*polygon, point.x, point.y);
-    outEnd = ToVector3(space.ToWorld(point));
+    outEnd = ToVector3(space->ToWorld(point));
     outHandle = ZPFPolygonHandle::FromPolygon(polygon);
     return reached;
 }
@@ -244,10 +256,10 @@ bool PathfinderIsSegmentBlocked(const SVector3& start, const ZPFPolygonHandle& s
     NavSystem* kit = PathfinderKit();
     if (kit == nullptr) return false;
     NavLockScope lock(kit);
-    NavPolygon* p0 = startHandle.GetPolygon();
-    if (p0 == nullptr) return false;
-    const platform::NavMeshSpace& space = *p0->graph->space;
-    const NavVec3 s = space.ToLocal(ToNav(start)), e = space.ToLocal(ToNav(end));
+    NavPolygon* p0;
+    const platform::NavMeshSpace* space;
+    NavVec3 s, e;
+    if (!StartOnHandle(startHandle, start, end, p0, space, s, e)) return false;
     if (Distance2DSq(s, e) < 0.001f * 0.001f) return false;
     const NavQueryFilter filter = spfFilter.ToKit();
     WalkScope walk(kit);

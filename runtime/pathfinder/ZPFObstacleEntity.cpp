@@ -15,15 +15,7 @@ void AddSizeBox(const SVector3& size, float4& min, float4& max) {
     max = _mm_max_ps(max, half);
 }
 
-// The world matrix with rows X, Y, Z (w 0) and translation (w 1).
-SMatrix WorldRows(ZSpatialEntity& entity) {
-    SMatrix m = entity.GetWorldMatrix();
-    m.XAxis.w = 0.0f;
-    m.YAxis.w = 0.0f;
-    m.ZAxis.w = 0.0f;
-    m.Trans.w = 1.0f;
-    return m;
-}
+SMatrix WorldRows(ZSpatialEntity& entity) { return PathfinderAffineRows(entity.GetWorldMatrix()); }
 
 } // namespace
 

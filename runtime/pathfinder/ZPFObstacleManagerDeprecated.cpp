@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "runtime/core/math/Quaternion.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/pathfinder/ZPathfinder.h"
 
@@ -143,9 +142,8 @@ bool ZPFObstacleManagerDeprecated::AddKitObstacle(SPFObstacleRequest& request) {
     if (kit == nullptr) return false;
     const SMatrix& m = request.m_mTransform;
     const platform::NavVec3 centre{m.Trans.x, m.Trans.y, m.Trans.z};
-    float4 q;
-    QuaternionFromMatrix(q, m);
-    const float rotation[4] = {q.w, -q.x, -q.y, -q.z}; // the conjugate, w first
+    float rotation[4];
+    PathfinderKitRotation(m, rotation);
     const platform::NavVec3 extents{request.m_vSize.x * 2.0f, request.m_vSize.y * 2.0f, request.m_vSize.z * 2.0f};
     platform::NavObstacleParams params;
     params.first = -1;

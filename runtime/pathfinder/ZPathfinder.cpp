@@ -115,10 +115,27 @@ void ZPathfinder::AddNavmesh(const void* owner, const void* data, uint64_t size)
     AddEntry(owner, data, size, platform::NavVec3{0, 0, 0}, kIdentityRotation);
 }
 
-void ZPathfinder::AddNavmeshTransformed(const void* owner, const void* data, uint64_t size, const SMatrix& m) {
+void PathfinderKitRotation(const SMatrix& matrix, float outWXYZ[4]) {
     float4 q;
-    QuaternionFromMatrix(q, m);
-    const float rotation[4] = {q.w, -q.x, -q.y, -q.z}; // the conjugate, w first
+    QuaternionFromMatrix(q, matrix);
+    outWXYZ[0] = q.w;
+    outWXYZ[1] = -q.x;
+    outWXYZ[2] = -q.y;
+    outWXYZ[3] = -q.z;
+}
+
+SMatrix PathfinderAffineRows(const SMatrix& matrix) {
+    SMatrix m = matrix;
+    m.XAxis.w = 0.0f;
+    m.YAxis.w = 0.0f;
+    m.ZAxis.w = 0.0f;
+    m.Trans.w = 1.0f;
+    return m;
+}
+
+void ZPathfinder::AddNavmeshTransformed(const void* owner, const void* data, uint64_t size, const SMatrix& m) {
+    float rotation[4];
+    PathfinderKitRotation(m, rotation);
     AddEntry(owner, data, size, platform::NavVec3{m.Trans.x, m.Trans.y, m.Trans.z}, rotation);
 }
 

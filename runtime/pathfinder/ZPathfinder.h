@@ -121,6 +121,12 @@ void PathfinderSetAreaCost(uint32_t areaMask, uint32_t costClass, TArray<ZPFPoly
 // Removes the obstacle through the manager, then releases and clears the caller's handle.
 void RemovePathfinderObstacle(ZPFObstacleHandle& obstacle);
 
+// The kit's rotation (w, x, y, z; rotating column vectors) of an engine matrix's rotation rows:
+// the conjugate of the matrix's unit quaternion, as the engine's rows rotate row vectors.
+void PathfinderKitRotation(const SMatrix& matrix, float outWXYZ[4]);
+// The matrix with rows X, Y, Z (w 0) and translation (w 1), as obstacles and navmeshes take it.
+SMatrix PathfinderAffineRows(const SMatrix& matrix);
+
 // The process-wide pathfinder (set by the pathfinder module while it runs), or null.
 ZPathfinder* GetPathfinder();
 void SetPathfinder(ZPathfinder* pathfinder);

@@ -31,12 +31,9 @@ void ZPathfinderConfiguration::ReloadNavmesh(const ZResourcePtr& previous) {
     const ZSharedBuffer* buffer = holder->m_pBuffer;
     const uint8_t* data = buffer != nullptr ? buffer->GetData() : nullptr;
     if (ZSpatialEntity* pivot = m_rPivot.GetRawPointer(); pivot != nullptr) {
-        SMatrix m = pivot->GetWorldMatrix(); // brought up to date when dirty
-        m.XAxis.w = 0.0f;
-        m.YAxis.w = 0.0f;
-        m.ZAxis.w = 0.0f;
-        m.Trans.w = 1.0f;
-        pathfinder->AddNavmeshTransformed(this, data, ZSharedBuffer::GetLength(buffer), m);
+        // The pivot's world matrix, brought up to date when dirty.
+        pathfinder->AddNavmeshTransformed(this, data, ZSharedBuffer::GetLength(buffer),
+                                          PathfinderAffineRows(pivot->GetWorldMatrix()));
     } else {
         pathfinder->AddNavmesh(this, data, ZSharedBuffer::GetLength(buffer));
     }
