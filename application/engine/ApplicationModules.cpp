@@ -3,6 +3,7 @@
 #include "application/engine/ZPlainModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
+#include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
@@ -137,7 +138,8 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZSystemPusherModule>,        // System.Pusher
     &PlainModule<13>,                    // System.VR.Oculus
     &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
-    &PlainModule<20>,  &PlainModule<21>, &PlainModule<22>, &PlainModule<23>, &PlainModule<24>, &PlainModule<25>,
+    &Module<ZRuntimeEntityModule>,       // Runtime.Entity
+    &PlainModule<21>, &PlainModule<22>, &PlainModule<23>, &PlainModule<24>, &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
     &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
     &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder

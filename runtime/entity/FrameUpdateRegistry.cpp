@@ -110,7 +110,8 @@ void UnregisterFrameUpdate(FrameUpdateRegistry* registry, const FrameUpdateDeleg
     if (registry == nullptr) return;
     BucketGuard buckets(registry->m_BucketLock);
     BucketGuard pending(registry->m_PendingLock);
-    const bool hasQueuedChange = registry->m_PendingHashes.Contains(HashDelegate(delegate));
+    const bool hasQueuedChange =
+        !registry->m_PendingHashes.IsEmpty() && registry->m_PendingHashes.Contains(HashDelegate(delegate));
 
     FrameUpdateDelegateSet& set = registry->GetBucket(priority)->m_aSets[ModeIndex(uint8_t(mode))];
     if (&set == registry->m_pCurrentSet) {
@@ -138,7 +139,7 @@ bool IsFrameUpdateRegistered(FrameUpdateRegistry* registry, const FrameUpdateDel
     if (registry == nullptr) return false;
     {
         BucketGuard pending(registry->m_PendingLock);
-        if (registry->m_PendingHashes.Contains(HashDelegate(delegate))) {
+        if (!registry->m_PendingHashes.IsEmpty() && registry->m_PendingHashes.Contains(HashDelegate(delegate))) {
             for (uint32_t i = registry->m_aPendingChanges.Size(); i > 0; --i) {
                 const SFrameUpdateChange& change = registry->m_aPendingChanges[i - 1];
                 if (change.m_Delegate == delegate) return change.m_bAdd;

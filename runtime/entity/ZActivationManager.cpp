@@ -1,6 +1,7 @@
 #include "runtime/entity/ZActivationManager.h"
 
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/entity/EntityActivationHooks.h"
 #include "runtime/entity/ZEntityImpl.h"
 
 namespace {
@@ -23,9 +24,21 @@ inline void DeactivateEntity(IEntity* entity, int32_t priority) {
 
 inline int32_t Last(uint32_t size) { return int32_t(size) - 1; }
 
+// The blueprints' init and deinit passes reach the process's manager through these.
+void RegisterEntityHook(IEntity* entity, int32_t priority) {
+    if (ZActivationManager* manager = ZActivationManager::GetInstance()) manager->RegisterEntity(entity, priority);
+}
+
+void UnregisterEntityHook(IEntity* entity, int32_t priority) {
+    if (ZActivationManager* manager = ZActivationManager::GetInstance()) manager->UnregisterEntity(entity, priority);
+}
+
 } // namespace
 
+ZActivationManager::ZActivationManager() { SetEntityActivationHooks(&RegisterEntityHook, &UnregisterEntityHook); }
+
 ZActivationManager::~ZActivationManager() {
+    if (GetInstance() == this) SetEntityActivationHooks(nullptr, nullptr);
     for (SActivationBucket* bucket : m_aBuckets) DeleteObject(bucket);
     m_aBuckets.Clear();
 }

@@ -46,8 +46,11 @@ public:
         STATE_DEACTIVATING = 3,
     };
 
-    ZActivationManager() = default;
-    // Frees the buckets without calling anything.
+    // Installs the blueprints' activation hooks (their init pass registers, their deinit pass
+    // unregisters entities whose activation priority is not -1).
+    ZActivationManager();
+    // Removes the hooks (when it is the process's manager) and frees the buckets without calling
+    // anything.
     ~ZActivationManager() override;
 
     // The bucket of the priority, created (both cursors -1) when missing.
