@@ -10,6 +10,8 @@
 #include "runtime/core/module/IApplication.h"
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameTimeManager.h"
+#include "runtime/input/IInputDeviceManager.h"
+#include "runtime/input/InputFrameStep.h"
 
 namespace {
 
@@ -60,7 +62,23 @@ void ZEngineAppCommon::Teardown() { m_bBooted = false; }
 void ZEngineAppCommon::RunFrame() {
     ZGameTimeManager* clock = ZGameTimeManager::GetInstance();
     if (clock != nullptr) clock->AdvanceGameClock();
-    ApplyInputFocus();
+    const bool resetInput = ApplyInputFocus();
+    // The frame's input step: the device manager polls its devices in the fixed order, against
+    // this frame's clock.
+    if (IInputDeviceManager* devices = GetInputDeviceManager(); devices != nullptr && clock != nullptr) {
+        static SApplicationInputState s_input;
+        s_input.m_bResetRequested |= resetInput;
+        s_input.m_bWindowActive = GetInputFocus().m_bAppliedActive;
+        SInputFrameClock input;
+        input.m_tNow = clock->m_nRealTime;
+        input.m_tPrevious = clock->m_nPreviousRealTime;
+        input.m_tRealStep = clock->m_nRealTimeDelta;
+        input.m_tGameStep = clock->m_nGameTimeDelta;
+        input.m_bScaleEnabled = clock->m_bScalingEnabled;
+        input.m_fScale = clock->m_fTimeMultiplier;
+        input.m_fSecondScale = clock->m_fTimeScale;
+        ApplicationInputStep(*devices, s_input, input);
+    }
     if (ZGameLoopManager* loop = ZGameLoopManager::GetInstance(); loop != nullptr && clock != nullptr) {
         loop->UpdatePauseState();
         loop->RunFrameUpdates(*clock);
