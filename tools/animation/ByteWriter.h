@@ -17,6 +17,12 @@ public:
         while (m_aBytes.size() % alignment != 0) m_aBytes.push_back(0);
         return m_aBytes.size();
     }
+    // Pads until the distance from base is a multiple of alignment (for blocks that are copied to
+    // aligned memory of their own).
+    size_t AlignFrom(size_t base, size_t alignment) {
+        while ((m_aBytes.size() - base) % alignment != 0) m_aBytes.push_back(0);
+        return m_aBytes.size();
+    }
     size_t Reserve(size_t bytes) {
         const size_t at = m_aBytes.size();
         m_aBytes.resize(at + bytes, 0);
