@@ -228,6 +228,8 @@ uint32_t MeasureConstraintList(const uint8_t* list, uint32_t available) {
             at += sizeof(SAimConstraintRecord);
         } else if (type == 2) {
             at += 8;
+        } else {
+            break; // a record of another type takes no bytes: the ones after it start here too
         }
         if (at > available) return 0;
     }
@@ -275,6 +277,8 @@ void PostProcessPose(const SPostProcessConfig& c) {
                 at += sizeof(SAimConstraintRecord);
             } else if (at[0] == 2) {
                 at += 8;
+            } else {
+                break; // takes no bytes: every later record is the same
             }
         }
         for (uint32_t i = 1; i < n; ++i) {

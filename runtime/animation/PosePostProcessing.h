@@ -31,7 +31,9 @@ inline constexpr uint32_t kStandardTwistTableSize = 103;
 const uint16_t* GetDefaultStandardTwistTable();
 
 // The byte length of a constraint list (4 + 56 per type 1 record + 8 per type 2 record), or 0
-// when the list does not fit into `available` bytes.
+// when the list does not fit into `available` bytes. A record of another type takes no bytes, so
+// the records from there on all read as it; the list ends there. Readers of a copy keep one zero
+// byte after it (the type of the records past its end).
 uint32_t MeasureConstraintList(const uint8_t* list, uint32_t available);
 
 enum EPostProcessFlags : uint8_t {

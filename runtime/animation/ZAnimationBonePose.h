@@ -7,6 +7,7 @@
 
 #include "runtime/animation/BoneTransforms.h"
 #include "runtime/core/module/IComponentInterface.h"
+#include "runtime/core/module/IModule.h"
 
 class ZAnimationRig;
 
@@ -17,6 +18,8 @@ public:
     // pointer to pose entries and a 32-bit count -> Init(entries, count). Arguments of other
     // types count as absent.
     ZAnimationBonePose(int32_t argumentCount, const ZVariantRef* arguments);
+    // The same from a component's construction arguments.
+    explicit ZAnimationBonePose(const SComponentArguments& arguments) : ZAnimationBonePose(arguments.m_nCount, arguments.m_pValues) {}
     ~ZAnimationBonePose() override;
     ZAnimationBonePose(const ZAnimationBonePose&) = delete;
     ZAnimationBonePose& operator=(const ZAnimationBonePose&) = delete;

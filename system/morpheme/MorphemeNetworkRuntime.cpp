@@ -214,8 +214,8 @@ int32_t SignExtend7(uint32_t v) { return (v & 0x40) != 0 ? int32_t(v) - 128 : in
 } // namespace
 
 void UnpackVector32(uint32_t packed, float out[3]) {
-    const float x = float(SignExtend7(packed & 0x7F)) / 127.0f;
-    const float y = float(SignExtend7((packed >> 7) & 0x7F)) / 127.0f;
+    const float x = float(SignExtend7(packed & 0x7F)) / 63.0f;
+    const float y = float(SignExtend7((packed >> 7) & 0x7F)) / 63.0f;
     const float zz = 1.0f - x * x - y * y;
     float z = zz > 0.0f ? std::sqrt(zz) : 0.0f;
     if ((packed & 0x4000) != 0) z = -z;
@@ -228,7 +228,7 @@ void UnpackVector32(uint32_t packed, float out[3]) {
 uint32_t PackVector32(const float v[3]) {
     const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (!(length > 0.0f) || !std::isfinite(length)) return 0;
-    const auto quantise = [](float c) { return uint32_t(int32_t(std::lround(c * 127.0f)) & 0x7F); };
+    const auto quantise = [](float c) { return uint32_t(int32_t(std::lround(c * 63.0f)) & 0x7F); };
     uint32_t packed = quantise(v[0] / length) | quantise(v[1] / length) << 7;
     if (v[2] < 0.0f) packed |= 0x4000;
     return packed | uint32_t(FloatToHalf(length)) << 16;

@@ -35,7 +35,7 @@ const uint16_t* BuildRigMirrorMap(const platform::AnimRigDef* rig);
 // Frees a rig's mirror map (when its rig resource goes).
 void FreeRigMirrorMap(platform::AnimRigDef* rig);
 
-// A 32-bit packed vector: x and y as 7-bit signed values / 127 (bits 0-6, 7-13), bit 14 the sign
+// A 32-bit packed vector: x and y as 7-bit signed values / 63 (bits 0-6, 7-13), bit 14 the sign
 // of z, z from the unit length, the whole times a 16-bit float magnitude (bits 16-31).
 void UnpackVector32(uint32_t packed, float out[3]);
 uint32_t PackVector32(const float v[3]);

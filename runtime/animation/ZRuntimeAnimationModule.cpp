@@ -1,0 +1,53 @@
+#include "runtime/animation/ZRuntimeAnimationModule.h"
+
+#include <mutex>
+#include <new>
+
+#include "runtime/animation/ZAnimationBoneData.h"
+#include "runtime/animation/ZAnimationBonePose.h"
+#include "runtime/animation/ZGlobalBoneRegistry.h"
+#include "runtime/core/reflection/TypeConverters.h"
+#include "runtime/core/reflection/TypeRegistration.h"
+
+namespace {
+
+alignas(ZAnimator) unsigned char g_AnimatorStorage[sizeof(ZAnimator)];
+alignas(ZAnimationBoneDataInstaller) unsigned char g_InstallerStorage[sizeof(ZAnimationBoneDataInstaller)];
+alignas(ZGlobalBoneRegistry) unsigned char g_RegistryStorage[sizeof(ZGlobalBoneRegistry)];
+
+// The pose type: constructed in place from an argument list (none, a count, or entries and a count).
+VANTOR_CONSTRUCTOR_FUNCTION void ConstructPoseFromArguments(void* memory, const void* arguments) {
+    const auto& list = *static_cast<const SComponentArguments*>(arguments);
+    ::new (memory) ZAnimationBonePose(list.m_nCount, list.m_pValues);
+}
+
+constinit STypeNameBuffer s_PoseName("ZAnimationBonePose");
+STypeConstructor s_aPoseConstructors[1];
+ZClassTypeInfo s_PoseType;
+
+} // namespace
+
+void RegisterRuntimeAnimationTypes() {
+    static std::once_flag s_Once;
+    std::call_once(s_Once, [] {
+        s_PoseType = ZClassTypeInfo{};
+        static_cast<ZTypeInfo&>(s_PoseType) =
+            MakeTypeInfo<ZAnimationBonePose>(s_PoseName, &TInterfaceTypeOperations<ZAnimationBonePose>::s_Operations, TYPEINFO_CLASS);
+        s_aPoseConstructors[0] = MakeTypeConstructorByReference<SComponentArguments>(&ConstructPoseFromArguments);
+        s_PoseType.m_nConstructorCount = 1;
+        s_PoseType.m_pConstructors = s_aPoseConstructors;
+        GetTypeRegistry()->RegisterTypeOnce(&s_PoseType);
+    });
+}
+
+ZRuntimeAnimationModule::ZRuntimeAnimationModule() : ZSimpleModuleBase(ZString::FromLiteral("Runtime.Animation")) {}
+
+void ZRuntimeAnimationModule::RegisterComponents() {
+    RegisterRuntimeAnimationTypes();
+    RegisterManager(new (g_AnimatorStorage) ZAnimator());
+    auto* installer = new (g_InstallerStorage) ZAnimationBoneDataInstaller();
+    installer->Register(kResourceTypeBoneData);
+    RegisterManager(installer);
+    RegisterComponent<ZAnimationBonePose, ZAnimationBonePose, 1>(ZString::FromLiteral("AnimationBonePose"));
+    RegisterManager(new (g_RegistryStorage) ZGlobalBoneRegistry());
+}
