@@ -3,6 +3,7 @@
 #include <mutex>
 #include <new>
 
+#include "runtime/animation/BoneAnimatorTypes.h"
 #include "runtime/animation/ZAnimationBoneData.h"
 #include "runtime/animation/ZAnimationBonePose.h"
 #include "runtime/animation/ZGlobalBoneRegistry.h"
@@ -38,6 +39,7 @@ void RegisterRuntimeAnimationTypes() {
         s_PoseType.m_pConstructors = s_aPoseConstructors;
         GetTypeRegistry()->RegisterTypeOnce(&s_PoseType);
     });
+    RegisterBoneAnimatorTypes();
 }
 
 ZRuntimeAnimationModule::ZRuntimeAnimationModule() : ZSimpleModuleBase(ZString::FromLiteral("Runtime.Animation")) {}

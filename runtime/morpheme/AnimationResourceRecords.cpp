@@ -11,6 +11,7 @@
 #include "platform/os/DebugOutput.h"
 #include "runtime/animation/ZGlobalBoneRegistry.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/morpheme/ZAnimSetVariation.h"
 #include "runtime/resource/ResourceTypes.h"
 #include "runtime/resource/ZResourceReader.h"
 #include "runtime/resource/ZResourceTable.h"
@@ -417,4 +418,5 @@ void RegisterAnimationResourceTypes() {
     RegisterResourcePtrType<ZAMDTake>();
     RegisterResourcePtrType<ZBoneMaskResource>();
     RegisterResourcePtrType<ZSelectMatrixResource>();
+    RegisterResourcePtrType<ZAnimSetVariation>();
 }

@@ -30,6 +30,18 @@ const TEntityRef<IBoneAnimator>* OwnerAnimator(const ZEntityRef& owner) {
     return static_cast<const TEntityRef<IBoneAnimator>*>(owner.At(entry->m_nOffset));
 }
 
+// The spatial entity a morpheme entity belongs to: the one set explicitly, else its logical
+// parent, else its owner in the template.
+ZEntityRef ResolveOwner(const ZEntityRef& explicitOwner, const ZEntityRef& self) {
+    if (explicitOwner) return explicitOwner;
+    if (!self) return ZEntityRef();
+    const ZEntityType* record = self.GetEntityType();
+    if (record == nullptr) return ZEntityRef();
+    if (record->m_nLogicalParentOffset != 0) return self.Offset(record->m_nLogicalParentOffset);
+    if (record->m_nOwnerOffset != 0) return self.Offset(record->m_nOwnerOffset);
+    return ZEntityRef();
+}
+
 } // namespace
 
 // ---- base ---------------------------------------------------------------------------------------
@@ -43,10 +55,12 @@ ZMorphemeBaseEntity::~ZMorphemeBaseEntity() {
 
 void ZMorphemeBaseEntity::Init() {
     MarkBaseHookCalled();
-    ZEntityRef self = GetEntityRefDirect();
-    const ZVariantRef value(self);
+    // The property is written again through the property system so that its handler binds the
+    // variation: with its current value, or the entity itself when it is empty (the same binding).
+    ZEntityRef target = m_pVariationResourceEntity ? m_pVariationResourceEntity : GetEntityRefDirect();
+    const ZVariantRef value(target);
     if (!GetEntityRefDirect().SetProperty(kVariationPropertyID, &value, true)) {
-        m_pVariationResourceEntity = self;
+        m_pVariationResourceEntity = target;
         OnVariationPropertyChanged();
     }
     if ((m_nFlags & kInstanceExists) != 0) DestroyNetworkInstance();
@@ -145,11 +159,12 @@ ZMorphemeEntity::~ZMorphemeEntity() {
     UnbindVariation();
     if ((m_nFlags & kInstanceExists) != 0) DestroyNetworkInstance();
     // The owner's animator goes back to empty when it still names this entity.
-    const TEntityRef<IBoneAnimator>* current = OwnerAnimator(m_Owner);
+    const ZEntityRef owner = ResolveOwner(m_Owner, GetEntityRefDirect());
+    const TEntityRef<IBoneAnimator>* current = OwnerAnimator(owner);
     if (current != nullptr && current->GetEntityRef() == GetEntityRefDirect()) {
         const TEntityRef<IBoneAnimator> none;
         const ZVariantRef value(none);
-        m_Owner.SetProperty(kBoneAnimatorPropertyID, &value, true);
+        owner.SetProperty(kBoneAnimatorPropertyID, &value, true);
     }
 }
 
@@ -164,11 +179,12 @@ void ZMorphemeEntity::Init() {
     ZMorphemeBaseEntity::Init();
     if (m_bStartEnabled) SetEnabled(true);
     // The owner takes this entity as its bone animator when it has none.
-    const TEntityRef<IBoneAnimator>* current = OwnerAnimator(m_Owner);
+    const ZEntityRef owner = ResolveOwner(m_Owner, GetEntityRefDirect());
+    const TEntityRef<IBoneAnimator>* current = OwnerAnimator(owner);
     if (current != nullptr && !current->GetEntityRef()) {
         const TEntityRef<IBoneAnimator> self(GetEntityRefDirect());
         const ZVariantRef value(self);
-        m_Owner.SetProperty(kBoneAnimatorPropertyID, &value, true);
+        owner.SetProperty(kBoneAnimatorPropertyID, &value, true);
     }
 }
 

@@ -146,7 +146,8 @@ public:
     bool m_bBoneMapBuilt = false;
     TArray<int32_t> m_aBoneMap;
     ZMorphemeNetworkInstance* m_pNetworkInstance = nullptr;
-    // The spatial entity this one belongs to; its "m_BoneAnimator" property names this animator.
+    // The spatial entity this one belongs to when set by code; otherwise its logical parent or
+    // template owner. Its "m_BoneAnimator" property names this animator.
     ZEntityRef m_Owner;
 
 private:
