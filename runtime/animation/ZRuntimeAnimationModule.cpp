@@ -9,6 +9,7 @@
 #include "runtime/animation/ZGlobalBoneRegistry.h"
 #include "runtime/core/reflection/TypeConverters.h"
 #include "runtime/core/reflection/TypeRegistration.h"
+#include "runtime/resource/ResourceTypes.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ VANTOR_CONSTRUCTOR_FUNCTION void ConstructPoseFromArguments(void* memory, const 
 constinit STypeNameBuffer s_PoseName("ZAnimationBonePose");
 STypeConstructor s_aPoseConstructors[1];
 ZClassTypeInfo s_PoseType;
+// The bone data record, known by name so that TResourcePtr<ZAnimationBoneData> properties print.
+constinit STypeNameBuffer s_BoneDataName("ZAnimationBoneData");
+ZClassTypeInfo s_BoneDataType;
 
 } // namespace
 
@@ -38,7 +42,12 @@ void RegisterRuntimeAnimationTypes() {
         s_PoseType.m_nConstructorCount = 1;
         s_PoseType.m_pConstructors = s_aPoseConstructors;
         GetTypeRegistry()->RegisterTypeOnce(&s_PoseType);
+        static_cast<ZTypeInfo&>(s_BoneDataType) =
+            MakeTypeInfo<ZAnimationBoneData>(s_BoneDataName, &TTypeOperations<ZAnimationBoneData>::s_Table, TYPEINFO_CLASS);
+        GetTypeRegistry()->RegisterTypeOnce(&s_BoneDataType);
     });
+    RegisterResourceTypes();
+    RegisterResourcePtrType<ZAnimationBoneData>();
     RegisterBoneAnimatorTypes();
 }
 
