@@ -2,6 +2,7 @@
 
 #include "application/engine/ZPlainModule.h"
 #include "game/input/ZGameInputModule.h"
+#include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
@@ -139,7 +140,9 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZSystemPhysicsModule>,       // System.Physics
     &Module<ZSystemPusherModule>,        // System.Pusher
     &PlainModule<13>,                    // System.VR.Oculus
-    &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
+    &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>,
+    &Module<ZRuntimeAnimationModule>,    // Runtime.Animation
+    &PlainModule<18>,  &PlainModule<19>,
     &Module<ZRuntimeEntityModule>,       // Runtime.Entity
     &PlainModule<21>,  &PlainModule<22>,
     &Module<ZRuntimeInputModule>,        // Runtime.Input
