@@ -115,6 +115,7 @@ void AnimNetwork::Destroy(AnimNetwork* network) {
     }
     network->SetParentNetwork(nullptr, -1);
     while (network->m_nStackDepth > 0) AnimReleaseTransformBuffer(network->m_aStack[--network->m_nStackDepth]);
+    while (network->m_nCachedBuffers > 0) AnimReleaseTransformBuffer(network->m_aBufferCache[--network->m_nCachedBuffers]);
     AnimReleaseTransformBuffer(network->m_pFinalBuffer);
     network->FreeEventBuffer();
     AnimFree(network->m_OutputPose.m_pTransforms);
@@ -257,9 +258,24 @@ bool AnimNetwork::QueueTask(const AnimTaskType& type, int32_t nodeId, const void
 }
 
 AnimTransformBuffer* AnimNetwork::AcquireBuffer() {
+    if (m_nCachedBuffers > 0) {
+        AnimTransformBuffer* buffer = m_aBufferCache[--m_nCachedBuffers];
+        buffer->Clear();
+        return buffer;
+    }
     AnimTransformBuffer* buffer = AnimAcquireTransformBuffer(m_nChannelCount, m_nFloatCount);
     if (buffer == nullptr) m_nFaults |= ANIM_FAULT_MEMORY;
     return buffer;
+}
+
+void AnimNetwork::ReleaseBuffer(AnimTransformBuffer* buffer) {
+    if (buffer == nullptr) return;
+    if (m_nCachedBuffers < kAnimTransformStackDepth && buffer->m_nChannelCount == m_nChannelCount &&
+        buffer->m_nFloatCount == m_nFloatCount) {
+        m_aBufferCache[m_nCachedBuffers++] = buffer;
+        return;
+    }
+    AnimReleaseTransformBuffer(buffer);
 }
 
 void AnimNetwork::PushBuffer(AnimTransformBuffer* buffer) {
@@ -269,7 +285,7 @@ void AnimNetwork::PushBuffer(AnimTransformBuffer* buffer) {
     }
     if (m_nStackDepth == kAnimTransformStackDepth) {
         m_nFaults |= ANIM_FAULT_STACK;
-        AnimReleaseTransformBuffer(buffer);
+        ReleaseBuffer(buffer);
         return;
     }
     m_aStack[m_nStackDepth++] = buffer;
@@ -293,12 +309,12 @@ void AnimNetwork::RunTasks() {
     AnimTransformBuffer* result = m_nStackDepth == 1 ? PopBuffer() : nullptr;
     if (result == nullptr) {
         if (m_nStackDepth != 0) m_nFaults |= ANIM_FAULT_STACK;
-        while (m_nStackDepth > 0) AnimReleaseTransformBuffer(m_aStack[--m_nStackDepth]);
+        while (m_nStackDepth > 0) ReleaseBuffer(m_aStack[--m_nStackDepth]);
         result = AcquireBuffer();
         if (result == nullptr) return;
     }
     FillUnsampled(result);
-    AnimReleaseTransformBuffer(m_pFinalBuffer);
+    ReleaseBuffer(m_pFinalBuffer);
     m_pFinalBuffer = result;
 }
 

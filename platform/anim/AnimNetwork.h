@@ -155,7 +155,11 @@ public:
 
     // ---- tasks (during QueueTasks and while they run) -----------------------------------
     bool QueueTask(const AnimTaskType& type, int32_t nodeId, const void* payload, uint32_t payloadBytes);
+    // Buffers of the network's channel and float counts. Released buffers stay with the network
+    // (up to the stack depth) and are handed out again by its next acquisitions, so that updates
+    // running on many threads at once do not meet at the shared pools' lock every task.
     AnimTransformBuffer* AcquireBuffer();
+    void ReleaseBuffer(AnimTransformBuffer* buffer);
     void PushBuffer(AnimTransformBuffer* buffer);
     AnimTransformBuffer* PopBuffer();
     void AddFault(uint32_t fault) { m_nFaults |= fault; }
@@ -192,6 +196,8 @@ private:
     uint32_t m_nTaskBytes = 0;
     AnimTransformBuffer* m_aStack[kAnimTransformStackDepth] = {};
     uint32_t m_nStackDepth = 0;
+    AnimTransformBuffer* m_aBufferCache[kAnimTransformStackDepth] = {};
+    uint32_t m_nCachedBuffers = 0;
 
     AnimEvent* m_pEvents[2] = {nullptr, nullptr};
     uint32_t m_nEventCount[2] = {0, 0};

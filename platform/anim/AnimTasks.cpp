@@ -33,8 +33,8 @@ void ExecuteBlend2(AnimNetwork& network, const AnimTaskHeader& task) {
     AnimTransformBuffer* b = network.PopBuffer();
     AnimTransformBuffer* a = network.PopBuffer();
     if (a == nullptr || b == nullptr) {
-        AnimReleaseTransformBuffer(b);
-        AnimReleaseTransformBuffer(a);
+        network.ReleaseBuffer(b);
+        network.ReleaseBuffer(a);
         return;
     }
     for (uint32_t c = 0; c < a->m_nChannelCount; ++c) {
@@ -50,7 +50,7 @@ void ExecuteBlend2(AnimNetwork& network, const AnimTaskHeader& task) {
         }
     }
     for (uint32_t f = 0; f < a->m_nFloatCount; ++f) a->m_pFloats[f] += (b->m_pFloats[f] - a->m_pFloats[f]) * w;
-    AnimReleaseTransformBuffer(b);
+    network.ReleaseBuffer(b);
     network.PushBuffer(a);
 }
 
