@@ -89,21 +89,21 @@ public:
         auto* machine = def->Payload<AnimStateMachineDef>();
         const uint32_t count = machine->m_nStateCount;
         if (count > context.m_nNodeCount ||
-            !AnimLocateWord(&machine->m_pStates, machine, context.m_Range, size_t(count) * sizeof(AnimStateDef), 8)) {
+            !AnimLocateArray(&machine->m_pStates, machine, context.m_Range, count, sizeof(AnimStateDef), 8)) {
             return false;
         }
         auto* states = AnimWordPointer<AnimStateDef>(machine->m_pStates);
         for (uint32_t s = 0; s < count; ++s) {
             AnimStateDef& state = states[s];
             if (state.m_nExitCount > context.m_nNodeCount ||
-                !AnimLocateWord(&state.m_pExits, &state, context.m_Range, size_t(state.m_nExitCount) * sizeof(AnimExitDef), 8)) {
+                !AnimLocateArray(&state.m_pExits, &state, context.m_Range, state.m_nExitCount, sizeof(AnimExitDef), 8)) {
                 return false;
             }
             auto* exits = AnimWordPointer<AnimExitDef>(state.m_pExits);
             for (uint32_t e = 0; e < state.m_nExitCount; ++e) {
                 AnimExitDef& exit = exits[e];
                 if (exit.m_nConditionCount > context.m_nFurtherCount ||
-                    !AnimLocateWord(&exit.m_pConditions, &exit, context.m_Range, size_t(exit.m_nConditionCount) * 4, 4)) {
+                    !AnimLocateArray(&exit.m_pConditions, &exit, context.m_Range, exit.m_nConditionCount, 4, 4)) {
                     return false;
                 }
             }

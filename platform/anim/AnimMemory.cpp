@@ -87,6 +87,13 @@ bool AnimLocateWord(uint64_t* word, const void* base, const AnimDataRange& range
     return true;
 }
 
+bool AnimLocateArray(uint64_t* word, const void* base, const AnimDataRange& range, uint64_t count, size_t elementSize,
+                     size_t alignment) {
+    if (count != 0 && *word == 0) return false;
+    if (elementSize != 0 && count > range.m_nSize / elementSize) return false;
+    return AnimLocateWord(word, base, range, size_t(count) * elementSize, alignment);
+}
+
 bool AnimCheckPointer(uint64_t word, const AnimDataRange& range, size_t bytes, size_t alignment, bool required) {
     if (word == 0) return !required;
     const auto* p = reinterpret_cast<const uint8_t*>(uintptr_t(word));

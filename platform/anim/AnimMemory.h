@@ -52,6 +52,10 @@ struct AnimDataRange {
 // checking that `bytes` bytes at the target lie inside the range and that the target is aligned
 // to `alignment`. On failure the word is left unchanged and false is returned. Zero stays zero.
 bool AnimLocateWord(uint64_t* word, const void* base, const AnimDataRange& range, size_t bytes, size_t alignment);
+// The word of an array of count elements: as AnimLocateWord for count * elementSize bytes, without
+// overflow, and a word of 0 fails when count is not 0 (an array with elements needs an address).
+bool AnimLocateArray(uint64_t* word, const void* base, const AnimDataRange& range, uint64_t count, size_t elementSize,
+                     size_t alignment);
 // The reverse: a pointer back to its offset from base (null stays 0).
 void AnimDislocateWord(uint64_t* word, const void* base);
 

@@ -42,17 +42,17 @@ const uint64_t* DefinitionWords(const AnimNetworkDef* def) { return AnimWordPoin
 // Step 1: offsets to pointers, types from the registry, each type's own fields.
 bool LocateWords(AnimNetworkDef* def, const AnimDataRange& range) {
     const uint32_t n = def->m_nNodeCount, k = def->m_nFurtherCount;
-    if (!AnimLocateWord(&def->m_pDefinitions, def, range, (size_t(n) + k) * 8, 8) || def->m_pDefinitions == 0) {
+    if (!AnimLocateArray(&def->m_pDefinitions, def, range, uint64_t(n) + k, 8, 8) || def->m_pDefinitions == 0) {
         AnimLog("network: the definition table lies outside the data");
         return false;
     }
     if (def->m_nRequestCount != 0 &&
-        !AnimLocateWord(&def->m_pRequests, def, range, size_t(def->m_nRequestCount) * sizeof(AnimRequestEntry), 8)) {
+        !AnimLocateArray(&def->m_pRequests, def, range, def->m_nRequestCount, sizeof(AnimRequestEntry), 8)) {
         AnimLog("network: the request table lies outside the data");
         return false;
     }
     if (def->m_nStateMachineCount != 0 &&
-        !AnimLocateWord(&def->m_pStateMachineIds, def, range, size_t(def->m_nStateMachineCount) * 4, 4)) {
+        !AnimLocateArray(&def->m_pStateMachineIds, def, range, def->m_nStateMachineCount, 4, 4)) {
         AnimLog("network: the state machine list lies outside the data");
         return false;
     }
@@ -67,9 +67,8 @@ bool LocateWords(AnimNetworkDef* def, const AnimDataRange& range) {
     if (def->m_pControlParams != 0) {
         auto* table = AnimWordPointer<AnimControlParamTable>(def->m_pControlParams);
         const size_t c = table->m_nCount;
-        if (c > n || !AnimLocateWord(&table->m_pNodeIds, table, range, c * 4, 4) ||
-            !AnimLocateWord(&table->m_pTypes, table, range, c * 4, 4) ||
-            !AnimLocateWord(&table->m_pDefaults, table, range, c * 16, 4)) {
+        if (c > n || !AnimLocateArray(&table->m_pNodeIds, table, range, c, 4, 4) ||
+            !AnimLocateArray(&table->m_pTypes, table, range, c, 4, 4) || !AnimLocateArray(&table->m_pDefaults, table, range, c, 16, 4)) {
             AnimLog("network: the control parameter table's arrays lie outside the data");
             return false;
         }

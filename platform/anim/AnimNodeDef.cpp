@@ -7,7 +7,7 @@ namespace platform {
 bool AnimNodeType::Locate(AnimNodeDef* def, const AnimLocateContext& context) const {
     if (!AnimLocateWord(&def->m_pName, def, context.m_Range, 1, 1) ||
         !AnimLocateWord(&def->m_pParent, def, context.m_Range, sizeof(AnimNodeDef), 8) ||
-        !AnimLocateWord(&def->m_pChildIds, def, context.m_Range, size_t(def->m_nChildCount) * 4, 4)) {
+        !AnimLocateArray(&def->m_pChildIds, def, context.m_Range, def->m_nChildCount, 4, 4)) {
         return false;
     }
     if (def->m_nChildCount > context.m_nNodeCount || (def->m_nChildCount != 0 && def->m_pChildIds == 0)) return false;

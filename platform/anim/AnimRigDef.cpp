@@ -85,11 +85,11 @@ AnimRigDef* AnimLocateRigDef(void* data, size_t size) {
     const AnimDataRange range{static_cast<const uint8_t*>(data), size_t(rig->m_nDataSize)};
     bool ok = AnimLocateWord(&rig->m_pHierarchy, rig, range, sizeof(AnimRigHierarchy), 8) &&
               AnimLocateWord(&rig->m_pBoneNameTable, rig, range, sizeof(AnimRigNameTable), 8) &&
-              AnimLocateWord(&rig->m_pBindPose, rig, range, size_t(n) * sizeof(AnimTransform), 16) &&
+              AnimLocateArray(&rig->m_pBindPose, rig, range, n, sizeof(AnimTransform), 16) &&
               AnimLocateWord(&rig->m_pRigName, rig, range, 1, 1);
     if (ok) {
         auto* hierarchy = AnimWordPointer<AnimRigHierarchy>(rig->m_pHierarchy);
-        ok = AnimLocateWord(&hierarchy->m_pParents, hierarchy, range, size_t(n) * 4, 4);
+        ok = AnimLocateArray(&hierarchy->m_pParents, hierarchy, range, n, 4, 4);
     }
     if (ok) {
         auto* table = AnimWordPointer<AnimRigNameTable>(rig->m_pBoneNameTable);

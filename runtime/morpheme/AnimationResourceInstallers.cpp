@@ -96,19 +96,14 @@ void ZRigInstaller::ReleaseResource(const ZRuntimeResourceID&, void* object, uin
 
 // ---- ATMD ---------------------------------------------------------------------------------------
 
-bool ZAMDInstaller::Install(SResourcePending& pending) {
-    const ZResourceReader* reader = pending.m_pReader;
-    const uint8_t* data = reader != nullptr ? reader->GetData() : nullptr;
-    if (data == nullptr) {
-        Fail(pending);
-        return true;
-    }
-    ZMemoryInputStream stream(data, data + reader->GetDataSize());
+void* ReadAnimationMetadata(const ZResourceReader& reader) {
+    const uint8_t* data = reader.GetData();
+    if (data == nullptr) return nullptr;
+    ZMemoryInputStream stream(data, data + reader.GetDataSize());
     ZBinaryDeserializer deserializer;
     if (!stream.IsOpen() || !deserializer.SetStream(&stream)) {
         platform::DebugOutputF("metadata resource: %s\n", deserializer.GetErrorText().CStr());
-        Fail(pending);
-        return true;
+        return nullptr;
     }
     const size_t alignment = deserializer.GetAlignment() < 16 ? 16 : deserializer.GetAlignment();
     const size_t offset = TakeOffset(alignment);
@@ -116,22 +111,20 @@ bool ZAMDInstaller::Install(SResourcePending& pending) {
     auto* list = new (block + offset - kListBytes) TArray<ZResourcePtr>();
     *reinterpret_cast<void**>(block + offset - kListBytes - sizeof(void*)) = block;
     ZTypeIDCustomDeserializer types;
-    ZRuntimeResourceIDAndResourcePtrCustomDeserializer pointers(reader);
+    ZRuntimeResourceIDAndResourcePtrCustomDeserializer pointers(&reader);
     deserializer.AddCustomDeserializer(&types);
     deserializer.AddCustomDeserializer(&pointers);
     if (!deserializer.ReadFromStream(block + offset, TypeOf<ZAMDTake>())) {
         platform::DebugOutputF("metadata resource: the body does not read: %s\n", deserializer.GetErrorText().CStr());
         list->~TArray();
         MemFree(block);
-        Fail(pending);
-        return true;
+        return nullptr;
     }
     *list = std::move(pointers.GetResourcePtrs());
-    if (!Publish(pending, block + offset)) ReleaseResource(ZRuntimeResourceID(), block + offset, kResourceTypeMetadata);
-    return true;
+    return block + offset;
 }
 
-void ZAMDInstaller::ReleaseResource(const ZRuntimeResourceID&, void* object, uint32_t) {
+void FreeAnimationMetadata(void* object) {
     if (object == nullptr) return;
     auto* bytes = static_cast<uint8_t*>(object);
     auto* list = reinterpret_cast<TArray<ZResourcePtr>*>(bytes - kListBytes);
@@ -140,20 +133,28 @@ void ZAMDInstaller::ReleaseResource(const ZRuntimeResourceID&, void* object, uin
     MemFree(block);
 }
 
-// ---- ASVA ---------------------------------------------------------------------------------------
-
-bool ZAnimSetVariationInstaller::Install(SResourcePending& pending) {
-    const ZResourceReader* reader = pending.m_pReader;
-    uint8_t* data = reader != nullptr ? reader->GetMutableData() : nullptr;
-    if (data == nullptr) {
+bool ZAMDInstaller::Install(SResourcePending& pending) {
+    void* take = pending.m_pReader != nullptr ? ReadAnimationMetadata(*pending.m_pReader) : nullptr;
+    if (take == nullptr) {
         Fail(pending);
         return true;
     }
+    if (!Publish(pending, take)) FreeAnimationMetadata(take);
+    return true;
+}
+
+void ZAMDInstaller::ReleaseResource(const ZRuntimeResourceID&, void* object, uint32_t) { FreeAnimationMetadata(object); }
+
+// ---- ASVA ---------------------------------------------------------------------------------------
+
+ZAnimSetVariation* ReadAnimSetVariation(const ZResourceReader& reader) {
+    uint8_t* data = reader.GetMutableData();
+    if (data == nullptr) return nullptr;
     RegisterAnimSetVariationTypes();
-    ZMemoryInputStream stream(data, data + reader->GetDataSize());
+    ZMemoryInputStream stream(data, data + reader.GetDataSize());
     ZBinaryDeserializer deserializer;
     ZTypeIDCustomDeserializer types;
-    ZRuntimeResourceIDAndResourcePtrCustomDeserializer pointers(reader);
+    ZRuntimeResourceIDAndResourcePtrCustomDeserializer pointers(&reader);
     const TArray<SPackedAnimSetEntry>* entries = nullptr;
     if (stream.IsOpen() && deserializer.SetStream(&stream)) {
         deserializer.AddCustomDeserializer(&types);
@@ -162,8 +163,23 @@ bool ZAnimSetVariationInstaller::Install(SResourcePending& pending) {
     }
     if (entries == nullptr) {
         platform::DebugOutputF("anim set variation resource: the body does not read: %s\n", deserializer.GetErrorText().CStr());
-        Fail(pending);
-        return true;
+        return nullptr;
+    }
+    // A pointer field the data's pointer segment did not resolve keeps its raw bytes: every field
+    // must be null or one of the resolved pointers before it is copied (and counted).
+    const TArray<ZResourcePtr>& resolved = pointers.GetResourcePtrs();
+    auto isResolved = [&resolved](const ZResourcePtr& pointer) {
+        if (pointer.GetIndex() < 0) return true;
+        for (const ZResourcePtr& r : resolved) {
+            if (r.GetIndex() == pointer.GetIndex()) return true;
+        }
+        return false;
+    };
+    for (const SPackedAnimSetEntry& entry : *entries) {
+        if (!isResolved(entry.m_pAnimation) || !isResolved(entry.m_pBoneMask)) {
+            platform::DebugOutputF("anim set variation resource: an entry names a resource its reference list does not give\n");
+            return nullptr;
+        }
     }
     auto* variation = NewRecord<ZAnimSetVariation>();
     variation->m_mapAnimations.Rehash(entries->Size() < 4 ? 4 : entries->Size());
@@ -171,7 +187,20 @@ bool ZAnimSetVariationInstaller::Install(SResourcePending& pending) {
         variation->m_mapAnimations[entry.m_sName] = static_cast<const ZResourcePtr&>(entry.m_pAnimation);
         if (!entry.m_pBoneMask.IsNull()) variation->m_mapBoneMasks[entry.m_sName] = static_cast<const ZResourcePtr&>(entry.m_pBoneMask);
     }
-    if (!Publish(pending, variation)) DeleteRecord(variation);
+    return variation;
+}
+
+void FreeAnimSetVariation(ZAnimSetVariation* variation) {
+    if (variation != nullptr) DeleteRecord(variation);
+}
+
+bool ZAnimSetVariationInstaller::Install(SResourcePending& pending) {
+    ZAnimSetVariation* variation = pending.m_pReader != nullptr ? ReadAnimSetVariation(*pending.m_pReader) : nullptr;
+    if (variation == nullptr) {
+        Fail(pending);
+        return true;
+    }
+    if (!Publish(pending, variation)) FreeAnimSetVariation(variation);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "runtime/morpheme/AnimationResourceRecords.h"
+#include "runtime/morpheme/ZAnimSetVariation.h"
+#include "runtime/resource/ZResourceReader.h"
 
 class ZNetworkInstaller final : public TResourceInstallerBase<ZNetworkInstaller> {
 public:
@@ -83,5 +85,11 @@ public:
 // The readers of the installers on their own, for the fuzz targets: each reads `size` bytes as
 // its resource type would (without dependencies) and frees what it built. True when the bytes read.
 bool ReadNetworkDefinitionBytes(uint8_t* data, size_t size);
+// The ATMD and ASVA readers the installers use: what they publish, or null when the data does not
+// read; freed with the matching function.
+void* ReadAnimationMetadata(const ZResourceReader& reader);
+void FreeAnimationMetadata(void* take);
+ZAnimSetVariation* ReadAnimSetVariation(const ZResourceReader& reader);
+void FreeAnimSetVariation(ZAnimSetVariation* variation);
 bool ReadRigBytes(uint8_t* data, size_t size);
 bool ReadSelectMatrixBytes(const uint8_t* data, uint32_t size);

@@ -239,7 +239,8 @@ bool LocateAnimSourceImage(uint8_t* image, size_t size) {
         for (const auto& array : arrays) {
             word = uint64_t(*array.m_pWord);
             if (array.m_nCount == 0) continue;
-            if (!platform::AnimLocateWord(&word, aux, range, size_t(array.m_nCount) * sizeof(SAnimAuxEntry), 8)) return false;
+            // A count needs its entries: an empty word fails here, before the loop reads through it.
+            if (!platform::AnimLocateArray(&word, aux, range, array.m_nCount, sizeof(SAnimAuxEntry), 8)) return false;
             *array.m_pWord = int64_t(word);
             auto* entries = reinterpret_cast<SAnimAuxEntry*>(uintptr_t(word));
             for (uint32_t i = 0; i < array.m_nCount; ++i) {
