@@ -76,10 +76,10 @@ bool AnimLocateWord(uint64_t* word, const void* base, const AnimDataRange& range
     if (!range.Contains(b, 0)) return false;
     const size_t baseOffset = size_t(b - range.m_pBegin);
     // Offsets are relative to base and may not point before the range.
+    // The distance back for a negative offset is taken in unsigned arithmetic: -INT64_MIN does
+    // not exist as a signed value.
     const int64_t signedOffset = int64_t(offset);
-    if (signedOffset < 0 ? uint64_t(-signedOffset) > baseOffset : uint64_t(signedOffset) > range.m_nSize - baseOffset) {
-        return false;
-    }
+    if (signedOffset < 0 ? uint64_t(0) - offset > baseOffset : offset > range.m_nSize - baseOffset) return false;
     const uint8_t* target = b + signedOffset;
     if (!range.Contains(target, bytes)) return false;
     if (alignment > 1 && (reinterpret_cast<uintptr_t>(target) & (alignment - 1)) != 0) return false;

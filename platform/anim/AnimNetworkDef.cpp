@@ -214,7 +214,7 @@ bool ValidateNetwork(const AnimNetworkDef* def, const AnimDataRange& range) {
             const AnimRequestEntry* e = def->GetRequests() + r;
             const int64_t offset = int64_t(e->m_pName);
             const size_t at = size_t(reinterpret_cast<const uint8_t*>(e) - range.m_pBegin);
-            if (offset < 0 ? uint64_t(-offset) > at : uint64_t(offset) >= range.m_nSize - at) return false;
+            if (offset < 0 ? uint64_t(0) - uint64_t(offset) > at : uint64_t(offset) >= range.m_nSize - at) return false;
             if (!range.ContainsText(def->GetRequestName(r))) return false;
         }
     }

@@ -153,7 +153,7 @@ bool SolveAimConstraint(const SAimConstraintRecord& r, SQV* model, uint8_t* mark
     for (uint32_t t = 0; t < r.m_nTargetCount; ++t) {
         const SQV& m = model[r.m_aTargets[t]];
         const float4 offset(r.m_aOffsets[t][0], r.m_aOffsets[t][1], r.m_aOffsets[t][2], 0.0f);
-        target = target + (BoneRotate(m.Rotation, offset) + vmath::ClearW(m.Translation)) * float4::Splat(r.m_aWeights[t]);
+        target = target + (BoneRotate(m.Rotation, offset) + float4(vmath::ClearW(m.Translation))) * float4::Splat(r.m_aWeights[t]);
     }
     target = target * float4(vmath::RcpRefined(vmath::Splat(weightSum)));
     const float4 position = vmath::ClearW(model[bone].Translation);
@@ -161,7 +161,7 @@ bool SolveAimConstraint(const SAimConstraintRecord& r, SQV* model, uint8_t* mark
     if (r.m_bNegateAim != 0) d = -d;
     const SQV& up = model[r.m_nUpBone];
     float4 u = BoneRotate(up.Rotation, float4(r.m_vUp[0], r.m_vUp[1], r.m_vUp[2], 0.0f));
-    if (r.m_bUpIsDirection == 0) u = u + vmath::ClearW(up.Translation) - position;
+    if (r.m_bUpIsDirection == 0) u = u + float4(vmath::ClearW(up.Translation)) - position;
     u = u - d * float4::Splat(Dot3(d, u));
     const float tiny = 0.00024414062f;
     if (std::fabs(u.x) <= tiny && std::fabs(u.y) <= tiny && std::fabs(u.z) <= tiny) {
@@ -291,7 +291,7 @@ void PostProcessPose(const SPostProcessConfig& c) {
         for (uint32_t i = 0; i < n; ++i) {
             const SBoneRecord& v = c.m_pBoneRecords[i];
             const float4 centre = BoneRotate(model[i].Rotation, float4(v.m_vCentre[0], v.m_vCentre[1], v.m_vCentre[2], 0.0f)) +
-                                  vmath::ClearW(model[i].Translation);
+                                  float4(vmath::ClearW(model[i].Translation));
             __m128 x, y, z;
             vmath::QuaternionToRows(model[i].Rotation, x, y, z);
             const __m128 half = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vmath::Abs(x), vmath::Splat(v.m_fHalfX)),

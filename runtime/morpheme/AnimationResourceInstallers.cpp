@@ -166,18 +166,21 @@ ZAnimSetVariation* ReadAnimSetVariation(const ZResourceReader& reader) {
         return nullptr;
     }
     // A pointer field the data's pointer segment did not resolve keeps its raw bytes: every field
-    // must be null or one of the resolved pointers before it is copied (and counted).
+    // must be null or one of the resolved pointers before it is copied (and counted),
+    // and of the field's resource type (a clip, a bone mask), since the record is used as one.
     const TArray<ZResourcePtr>& resolved = pointers.GetResourcePtrs();
-    auto isResolved = [&resolved](const ZResourcePtr& pointer) {
+    const ZResourceTable* table = GetResourceTable();
+    auto isResolved = [&resolved, table](const ZResourcePtr& pointer, uint32_t type) {
         if (pointer.GetIndex() < 0) return true;
         for (const ZResourcePtr& r : resolved) {
-            if (r.GetIndex() == pointer.GetIndex()) return true;
+            if (r.GetIndex() == pointer.GetIndex()) return table != nullptr && table->GetEntry(r.GetIndex()).m_nType == type;
         }
         return false;
     };
     for (const SPackedAnimSetEntry& entry : *entries) {
-        if (!isResolved(entry.m_pAnimation) || !isResolved(entry.m_pBoneMask)) {
-            platform::DebugOutputF("anim set variation resource: an entry names a resource its reference list does not give\n");
+        if (!isResolved(entry.m_pAnimation, kResourceTypeAnimation) || !isResolved(entry.m_pBoneMask, kResourceTypeBoneMask)) {
+            platform::DebugOutputF("anim set variation resource: an entry names a resource its reference list does not give as a "
+                                   "clip or a bone mask\n");
             return nullptr;
         }
     }

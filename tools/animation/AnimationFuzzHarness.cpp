@@ -1,6 +1,7 @@
 #include "tools/animation/AnimationFuzzHarness.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -73,9 +74,22 @@ struct SHarness {
     ZAnimationRig m_Rig;
 };
 
+SHarness* g_pHarness = nullptr;
+
+// The harness goes before the process's statics do (it was made after them), so that what the
+// resource table holds is released: the table's entries lie in reserved pages, which the leak
+// checker does not search.
+void DestroyHarness() {
+    delete g_pHarness;
+    g_pHarness = nullptr;
+}
+
 SHarness& Harness() {
-    static SHarness* s_pHarness = new SHarness();
-    return *s_pHarness;
+    if (g_pHarness == nullptr) {
+        g_pHarness = new SHarness();
+        std::atexit(&DestroyHarness);
+    }
+    return *g_pHarness;
 }
 
 // ---- using what was published ------------------------------------------------------------------

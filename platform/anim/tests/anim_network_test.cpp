@@ -149,6 +149,10 @@ TEST_F(AnimNetworkTest, MalformedDefinitionsAreTurnedAway) {
              uint64_t node; std::memcpy(&node, &b[table + 8 * 3], 8);
              int32_t id = 4; std::memcpy(&b[node + 12], &id, 4); }},
         {"request count", [](std::vector<uint8_t>& b) { uint32_t n = 0x10000000; std::memcpy(&b[64], &n, 4); }},
+        {"requests without their table", [](std::vector<uint8_t>& b) {
+             uint32_t n = 1; std::memcpy(&b[64], &n, 4);
+             uint64_t none = 0; std::memcpy(&b[72], &none, 8); }},
+        {"an offset of -2^63", [](std::vector<uint8_t>& b) { uint64_t o = 0x8000000000000000ull; std::memcpy(&b[48], &o, 8); }},
     };
     for (const SCase& c : cases) {
         std::vector<uint8_t> bytes = m_Stored;

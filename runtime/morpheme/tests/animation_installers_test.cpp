@@ -146,6 +146,9 @@ TEST_F(AnimationInstallersTest, MalformedBytesAndMissingDependenciesFailTheInsta
         {"a select matrix shorter than its count", m_Content.m_SelectMatrix,
          [&] { Replace(m_Content.m_SelectMatrix, "SLMX", badMatrix); }},
         {"a variation that does not read", m_Content.m_Variation, [&] { Replace(m_Content.m_Variation, "ASVA", {0, 1}); }},
+        {"a variation whose bone mask is a clip", m_Content.m_Variation, [&] {
+             Replace(m_Content.m_Variation, "ASVA", WriteAnimSetVariation({{"Walk", 0, 1}}),
+                     {{m_Content.m_Walk, kInstall}, {m_Content.m_Run, kInstall}}); }},
     };
     for (const SCase& c : cases) {
         AnimationResourceFixture* self = this;
