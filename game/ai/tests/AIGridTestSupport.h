@@ -1,0 +1,97 @@
+#pragma once
+// A scene for the AI grid tests: game clock and loop, a pathfinder with a navmesh of 1 m squares,
+// a grid manager with a regular grid active (one waypoint per 1 m cell, at the cell centres) and
+// the AI grid manager. Entities are built from their reflected types and placed by hand.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "game/ai/GameAITypes.h"
+#include "game/ai/ZQK5GridManager.h"
+#include "platform/nav/testing/NavTestMeshes.h"
+#include "runtime/core/module/ZScopedTestApplication.h"
+#include "runtime/core/reflection/ZTypeRegistry.h"
+#include "runtime/entity/FrameUpdateRegistry.h"
+#include "runtime/entity/NativeEntityType.h"
+#include "runtime/entity/ZEntitySlotTable.h"
+#include "runtime/entity/ZGameLoopManager.h"
+#include "runtime/entity/ZGameModeManager.h"
+#include "runtime/entity/ZGameTimeManager.h"
+#include "runtime/pathfinder/ZPathfinder.h"
+#include "runtime/reasoninggrid/ZGridManager.h"
+#include "tools/aigrid/AIGridBuilder.h"
+
+namespace aitest {
+
+class AIGridScene : public ::testing::Test {
+protected:
+    // A grid and navmesh of columns x rows 1 m cells; navmesh cells for which keepNavmesh is false
+    // are left out.
+    void Build(int32_t columns, int32_t rows, const std::function<bool(int, int)>& keepNavmesh = nullptr) {
+        ASSERT_TRUE(CreateEntitySlotTable());
+        RegisterGameAIModuleTypes();
+        pathfinder = new ZPathfinder();
+        SetPathfinder(pathfinder);
+        platform::NavMeshDescription mesh;
+        mesh.graphs.push_back(platform::navtest::GridGraph(columns, rows, 1.0f, 0.0f, 0.0f, keepNavmesh));
+        navmesh = platform::WriteNavMeshData(mesh);
+        pathfinder->AddNavmesh(&navmesh, navmesh.data(), navmesh.size());
+        aigrid::SRegularGrid d;
+        d.columns = columns;
+        d.rows = rows;
+        std::string error;
+        ASSERT_TRUE(aigrid::BuildRegularGrid(d, grid, error)) << error;
+        grids.SetActiveGrid(&grid);
+        ai = new ZQK5GridManager();
+    }
+    void TearDown() override {
+        delete ai;
+        grids.SetActiveGrid(nullptr);
+        delete pathfinder;
+        SetPathfinder(nullptr);
+        for (SNativeEntityType& type : types) type.Reset();
+        DestroyEntitySlotTable();
+    }
+
+    // One frame of the game loop's frame updates, the game clock advanced by 1/32 s first.
+    void Frame() {
+        SGameUpdateEvent update;
+        update.m_nGameTimeDelta = 1 << 15;
+        clock.m_nGameTime += update.m_nGameTimeDelta;
+        update.m_nGameTime = clock.m_nGameTime;
+        loop.GetFrameUpdateRegistry()->RunUpdates(update, ePlayMode_Playing);
+    }
+    // Frames until the validity job in flight (if any) is installed; false when that takes too long.
+    bool SettleValidity(int maxFrames = 500) {
+        for (int i = 0; i < maxFrames; ++i) {
+            Frame();
+            if (!ai->IsValidityJobInFlight() && ai->GetValidityComputedTime() >= ai->GetValidityChangeTime()) return true;
+        }
+        return false;
+    }
+
+    // The native type of a registered entity class.
+    const ZEntityType* TypeOf(const char* name) {
+        types.emplace_back();
+        EXPECT_TRUE(BuildNativeEntityType(GetTypeRegistry()->FindType(name), nullptr, types.back())) << name;
+        return types.back().m_pType;
+    }
+
+    uint16_t WaypointAt(int32_t column, int32_t row) const { return uint16_t(row * grid.m_Properties.nGridWidth + column); }
+    uint8_t Validity(uint16_t waypoint) const { return grids.GetValidityField()->Get(waypoint); }
+
+    ZScopedTestApplication application;
+    ZGameTimeManager clock;
+    ZGameModeManager modes;
+    ZGameLoopManager loop;
+    ZGridManager grids;
+    ZPathfinder* pathfinder = nullptr;
+    ZQK5GridManager* ai = nullptr;
+    SReasoningGrid grid;
+    std::vector<uint8_t> navmesh;
+    std::deque<SNativeEntityType> types;
+};
+
+} // namespace aitest
