@@ -17,6 +17,7 @@ ZGridManager::~ZGridManager() {
 }
 
 void ZGridManager::DropDerivedState() {
+    m_aCellTable.Clear();
     m_CellMap.Clear();
     m_nLastRow = -1;
     m_nLastCellId = -1;
@@ -58,6 +59,14 @@ void ZGridManager::BuildCellMap(const SReasoningGrid& grid) {
         if (cell > m_nLastCellId) m_nLastCellId = cell;
     }
     m_nLastRow = m_nLastCellId >= 0 ? m_nLastCellId / properties.nGridWidth : -1;
+    // The table of the map's entries by cell id, for grids whose ids are dense enough. The map is
+    // complete: its entries stay where they are until it is emptied.
+    const uint64_t span = uint64_t(m_nLastCellId + 1);
+    const uint64_t limit = 16 * uint64_t(count > 4096 ? count : 4096);
+    if (m_nLastCellId >= 0 && span <= limit) {
+        m_aCellTable.Resize(uint32_t(span));
+        for (const auto& entry : m_CellMap) m_aCellTable[uint32_t(entry.m_key)] = &entry.m_value;
+    }
 }
 
 void ZGridManager::RemoveGrid(SReasoningGrid* grid) {

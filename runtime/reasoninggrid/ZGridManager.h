@@ -51,8 +51,13 @@ public:
     // computed (0 before the first).
     uint32_t GetGridCRC();
 
-    // The cell's waypoints in ascending index order, or null for a cell without any.
-    const TArray<uint16_t>* FindCell(int32_t cell) const { return m_CellMap.FindValue(cell); }
+    // The cell's waypoints in ascending index order, or null for a cell without any. When the
+    // grid's cell ids span a range of no more than 16 times its waypoints (at least 65,536), the
+    // map's entries are also reached through a table indexed by cell id, built with the map.
+    const TArray<uint16_t>* FindCell(int32_t cell) const {
+        if (!m_aCellTable.IsEmpty()) return uint32_t(cell) < m_aCellTable.Size() ? m_aCellTable[uint32_t(cell)] : nullptr;
+        return m_CellMap.FindValue(cell);
+    }
     const ZGridCellMap& GetCellMap() const { return m_CellMap; }
     // The largest row that holds a waypoint (-1 without any).
     int32_t GetLastRow() const { return m_nLastRow; }
@@ -92,6 +97,7 @@ private:
 
     TArray<SReasoningGrid*> m_aGrids;
     ZGridCellMap m_CellMap;
+    TArray<const TArray<uint16_t>*> m_aCellTable; // the map's entries by cell id, or empty
     ZGridEdgeCostMap m_EdgeCosts;
     ZGridJobScheduler* m_pScheduler = nullptr;
     IGridJobDebugger* m_pJobDebugger = nullptr; // counted

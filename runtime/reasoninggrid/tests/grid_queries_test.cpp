@@ -241,3 +241,17 @@ TEST(GridReachableQuery, ReachedHeightMustMatchTheWaypoint) {
     }
     SetPathfinder(nullptr);
 }
+
+TEST_F(GridQueries, GridsWithWidelySpreadCellsAnswerThroughTheMap) {
+    // Width 100,000: the second waypoint's cell id is about 2,000,000, far beyond a table's reach.
+    Activate(HandGrid(0, 0, 1, 100000, 0, {{0.5f, 0.5f, 0, {}}, {7.5f, 20.5f, 0, {}}}));
+    EXPECT_EQ(GridFindNearestWaypoint(P(7.2f, 20.2f)).m_nIndex, 1);
+    EXPECT_EQ(GridFindNearestWaypoint(P(1.2f, 0.2f)).m_nIndex, 0);
+    EXPECT_TRUE(GridFindNearestWaypoint(P(3.5f, 10.5f)).IsEmpty());
+    ASSERT_NE(manager.FindCell(7 + 20 * 100000), nullptr);
+    EXPECT_EQ(manager.FindCell(8 + 20 * 100000), nullptr);
+    SGridNodeRefList64 out;
+    GridCollectWaypointsInBox(P(6, 19, -1), P(9, 22, 1), out);
+    ASSERT_EQ(out.m_nCount, 1u);
+    EXPECT_EQ(out.m_aNodes[0].m_nIndex, 1);
+}

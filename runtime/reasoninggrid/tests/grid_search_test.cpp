@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <queue>
 #include <random>
 #include <vector>
 
@@ -13,41 +12,9 @@
 
 using gridtest::ActiveGridTest;
 using gridtest::HandGrid;
+using gridtest::ReferenceCosts;
 
 namespace {
-
-// A plain Dijkstra over the grid's links (3D distances plus extra link costs), for comparison.
-std::vector<float> ReferenceCosts(const SReasoningGrid& grid, uint16_t start, const ZGridEdgeCostMap* links) {
-    const uint32_t n = grid.m_WaypointList.Size();
-    std::vector<float> cost(n, -1.0f);
-    using Entry = std::pair<float, uint16_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    std::vector<bool> done(n, false);
-    cost[start] = 0.0f;
-    open.push({0.0f, start});
-    while (!open.empty()) {
-        const auto [c, t] = open.top();
-        open.pop();
-        if (done[t]) continue;
-        done[t] = true;
-        uint16_t next[8];
-        GetWaypointLinks(grid.m_WaypointList[t], next);
-        for (const uint16_t m : next) {
-            if (m == kNoWaypoint || done[m]) continue;
-            const float4 d = grid.m_WaypointList[m].vPos - grid.m_WaypointList[t].vPos;
-            float extra = 0.0f;
-            if (links != nullptr) {
-                if (const float* e = links->FindValue(uint32_t(t) * 65536u + m); e != nullptr) extra = *e;
-            }
-            const float candidate = c + std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) + extra;
-            if (cost[m] < 0.0f || candidate < cost[m]) {
-                cost[m] = candidate;
-                open.push({candidate, m});
-            }
-        }
-    }
-    return cost;
-}
 
 class GridSearch : public ActiveGridTest {};
 
