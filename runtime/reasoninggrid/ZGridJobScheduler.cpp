@@ -126,7 +126,9 @@ void ZGridJobSchedulerImplMultithreaded::RunPass() {
     const int64_t start = platform::GetPerformanceCounter();
     const uint32_t running = m_aRunning.Size();
     SGridJobSlot* current = nullptr;
-    while (platform::GetPerformanceCounter() - start <= budget) {
+    // Each instance makes at least one slice of progress, however late it got to run.
+    bool stepped = false;
+    while (!stepped || platform::GetPerformanceCounter() - start <= budget) {
         if (current == nullptr) {
             const int32_t i = m_nNextJob.fetch_add(1, std::memory_order_acq_rel);
             if (i < 0 || uint32_t(i) >= running) return;
@@ -164,6 +166,7 @@ void ZGridJobSchedulerImplMultithreaded::RunPass() {
         ZGridJob* job = current->m_pJob;
         const bool finished = job->Execute(current->m_pScratch->m_State, current->m_bFirstCall);
         current->m_bFirstCall = false;
+        stepped = true;
         if (m_pDebugger != nullptr) m_pDebugger->OnJobExecuted(current);
         if (finished) {
             if (m_pDebugger != nullptr) m_pDebugger->OnJobFinished(current);

@@ -8,7 +8,8 @@
 // job-queue job (queue 5) of min(N, running jobs) instances, N being the number of job-queue
 // workers (at least 1). Each instance takes running jobs in list order (an atomic index), gives a
 // job a worker scratch (a search state; 4 x N of them) the first time it runs, and calls its
-// Execute until the job is done or the instance's 0.4 ms are spent; a job that is not done keeps
+// Execute until the job is done or the instance's 0.4 ms are spent (an instance that got to run
+// late still makes one call, so that passes always make progress); a job that is not done keeps
 // its scratch and continues in a later pass. A job that finds no free scratch, or declares a field
 // that a job started in this pass declared too, waits for a later pass.
 //

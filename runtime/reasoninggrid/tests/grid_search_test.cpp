@@ -259,7 +259,8 @@ TEST_F(GridScheduler, DroppingTheOnlyHandleRemovesAnUnfinishedJobAndFreesItsScra
 }
 
 TEST_F(GridScheduler, JobsSharingAFieldDoNotRunInTheSamePass) {
-    // Two workers: two instances per pass, so the second job is offered while the first runs.
+    // Two workers: two instances per pass, so both jobs are offered while the other may run. Neither
+    // finishes until released, so whichever takes the field first holds it for the whole pass.
     manager.SetActiveGrid(nullptr);
     ASSERT_EQ(JqInit(jqtest::AllQueuesConfig(2)), 2);
     Activate(HandGrid(0, 0, 1, 8, 0, {{0, 0, 0, {}}}));
@@ -267,18 +268,26 @@ TEST_F(GridScheduler, JobsSharingAFieldDoNotRunInTheSamePass) {
     ASSERT_EQ(Impl()->GetScratchCount(), 8u);
     int field = 0;
     ZGridJobHandle first = manager.SubmitJob<ZTestGridJob>(0, &field);
-    ZGridJobHandle second = manager.SubmitJob<ZTestGridJob>(1, &field);
+    ZGridJobHandle second = manager.SubmitJob<ZTestGridJob>(0, &field);
     ZGridJobHandle other = manager.SubmitJob<ZTestGridJob>(1);
     auto* a = static_cast<ZTestGridJob*>(first.GetJob());
     auto* b = static_cast<ZTestGridJob*>(second.GetJob());
-    Pass();
-    EXPECT_GT(a->m_nCalls.load(), 0);
-    EXPECT_EQ(b->m_nCalls.load(), 0); // deferred: the first holds the field all pass
-    EXPECT_TRUE(other.IsFinished());
+    // While neither is done, whichever takes the field holds it for its pass: never both run in one.
+    int32_t passesRun = 0;
+    for (int pass = 0; pass < 1000 && (passesRun < 8 || !other.IsFinished()); ++pass) {
+        const int32_t beforeA = a->m_nCalls.load(), beforeB = b->m_nCalls.load();
+        Pass();
+        const bool aRan = a->m_nCalls.load() != beforeA, bRan = b->m_nCalls.load() != beforeB;
+        ASSERT_FALSE(aRan && bRan) << "pass " << pass;
+        passesRun += aRan || bRan ? 1 : 0;
+    }
+    // Released, both finish.
     a->m_bRelease.store(true, std::memory_order_release);
-    for (int i = 0; i < 10 && !second.IsFinished(); ++i) Pass();
+    b->m_bRelease.store(true, std::memory_order_release);
+    for (int pass = 0; pass < 1000 && !(first.IsFinished() && second.IsFinished()); ++pass) Pass();
     EXPECT_TRUE(first.IsFinished());
     EXPECT_TRUE(second.IsFinished());
+    EXPECT_TRUE(other.IsFinished());
 }
 
 TEST_F(GridScheduler, ChangingTheActiveGridDropsEveryJob) {
