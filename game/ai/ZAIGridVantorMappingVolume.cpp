@@ -1,8 +1,7 @@
 #include "game/ai/ZAIGridVantorMappingVolume.h"
 
-#include <cmath>
-
 #include "game/ai/ZQK5GridManager.h"
+#include "runtime/core/math/Overlap.h"
 
 ZAIGridVantorMappingVolume::ZAIGridVantorMappingVolume(const SEntityConstructionArgs& args) : ZBoundedEntity(args) {
     SetSpatialFlags(FLAG_IN_PARENT_BOUNDS, false);
@@ -36,8 +35,7 @@ void ZAIGridVantorMappingVolume::GetChildrenBounds(float4& min, float4& max, uin
 
 bool ZAIGridVantorMappingVolume::ContainsPoint(const float4& point) {
     const SMatrix world = GetWorldMatrix();
-    const float4 d = point - world.Trans;
-    return std::fabs(vmath::Lane0(vmath::Dot3(d, world.XAxis))) <= m_vGlobalSize.x * 0.5f &&
-           std::fabs(vmath::Lane0(vmath::Dot3(d, world.YAxis))) <= m_vGlobalSize.y * 0.5f &&
-           std::fabs(vmath::Lane0(vmath::Dot3(d, world.ZAxis))) <= m_vGlobalSize.z * 0.5f;
+    const SOrientedBox box{world.XAxis,          world.YAxis,          world.ZAxis,         world.Trans,
+                           m_vGlobalSize.x * 0.5f, m_vGlobalSize.y * 0.5f, m_vGlobalSize.z * 0.5f};
+    return box.ContainsPoint(point);
 }

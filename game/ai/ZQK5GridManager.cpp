@@ -206,34 +206,42 @@ void ZQK5GridManager::OnObstacleChanged(const ZPFObstacleHandle& obstacle, bool 
 
 // ---- tables ------------------------------------------------------------------------------------------
 
-bool ZQK5GridManager::AddDisableArea(const ZEntityRef& entity, ZDisableGridArea* area) {
-    if (m_nDisableAreaCount >= kMaxDisableAreas) return false;
-    m_aDisableAreas[m_nDisableAreaCount++] = SGridDisableAreaEntry{entity, area};
+namespace {
+
+// Appends an entry when the table has room.
+template <typename TEntry, uint32_t N>
+bool AddTableEntry(TEntry (&table)[N], uint32_t& count, const TEntry& entry) {
+    if (count >= N) return false;
+    table[count++] = entry;
     return true;
+}
+
+// Removes the entity's entry, moving the later ones down and clearing the freed last one.
+template <typename TEntry, uint32_t N>
+bool RemoveTableEntry(TEntry (&table)[N], uint32_t& count, const ZEntityRef& entity) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!(table[i].m_Entity == entity)) continue;
+        for (uint32_t j = i + 1; j < count; ++j) table[j - 1] = table[j];
+        table[--count] = TEntry();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ZQK5GridManager::AddDisableArea(const ZEntityRef& entity, ZDisableGridArea* area) {
+    return AddTableEntry(m_aDisableAreas, m_nDisableAreaCount, SGridDisableAreaEntry{entity, area});
 }
 
 bool ZQK5GridManager::RemoveDisableArea(const ZEntityRef& entity) {
-    for (uint32_t i = 0; i < m_nDisableAreaCount; ++i) {
-        if (!(m_aDisableAreas[i].m_Entity == entity)) continue;
-        for (uint32_t j = i + 1; j < m_nDisableAreaCount; ++j) m_aDisableAreas[j - 1] = m_aDisableAreas[j];
-        m_aDisableAreas[--m_nDisableAreaCount] = SGridDisableAreaEntry();
-        return true;
-    }
-    return false;
+    return RemoveTableEntry(m_aDisableAreas, m_nDisableAreaCount, entity);
 }
 
 bool ZQK5GridManager::AddMappingVolume(const ZEntityRef& entity, ZAIGridVantorMappingVolume* volume) {
-    if (m_nMappingVolumeCount >= kMaxMappingVolumes) return false;
-    m_aMappingVolumes[m_nMappingVolumeCount++] = SGridMappingVolumeEntry{entity, volume};
-    return true;
+    return AddTableEntry(m_aMappingVolumes, m_nMappingVolumeCount, SGridMappingVolumeEntry{entity, volume});
 }
 
 bool ZQK5GridManager::RemoveMappingVolume(const ZEntityRef& entity) {
-    for (uint32_t i = 0; i < m_nMappingVolumeCount; ++i) {
-        if (!(m_aMappingVolumes[i].m_Entity == entity)) continue;
-        for (uint32_t j = i + 1; j < m_nMappingVolumeCount; ++j) m_aMappingVolumes[j - 1] = m_aMappingVolumes[j];
-        m_aMappingVolumes[--m_nMappingVolumeCount] = SGridMappingVolumeEntry();
-        return true;
-    }
-    return false;
+    return RemoveTableEntry(m_aMappingVolumes, m_nMappingVolumeCount, entity);
 }

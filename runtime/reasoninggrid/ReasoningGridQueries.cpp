@@ -105,15 +105,20 @@ bool BoxCellRange(const SGProperties& properties, float lo, float hi, float orig
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-// Walks the cells of rows r0..r1 and columns c0..c1 (id = column + row x width, without clamping
-// to the grid, so columns past either edge run into the neighbouring rows' ids) and calls
-// visit(cell) for each cell with waypoints until it answers false. Ids outside the cell map's
+// Walks the cells of the rows and columns from lo to hi (their truncated cell coordinates; id =
+// column + row x width, without clamping to the grid, so columns past either edge run into the
+// neighbouring rows' ids) and calls visit(cell) for each cell with waypoints until it answers false. Ids outside the cell map's
 // range hold no waypoints, so rows and columns are limited to those whose ids may have some. A box
 // more than twice as wide as the grid has its columns clamped to the grid, so that no box walks
 // for ever.
 template <typename F>
-void ForEachBoxCell(const SGridContext& context, int64_t r0, int64_t r1, int64_t c0, int64_t c1, F&& visit) {
-    const int64_t width = context.m_pGrid->m_Properties.nGridWidth;
+void ForEachBoxCell(const SGridContext& context, const float4& lo, const float4& hi, F&& visit) {
+    const SGProperties& properties = context.m_pGrid->m_Properties;
+    int64_t r0, r1, c0, c1;
+    if (!BoxCellRange(properties, lo.y, hi.y, properties.vMin.y, r0, r1) ||
+        !BoxCellRange(properties, lo.x, hi.x, properties.vMin.x, c0, c1))
+        return;
+    const int64_t width = properties.nGridWidth;
     const int64_t lastId = context.m_pManager->GetLastCellId();
     if (lastId < 0 || r1 < r0 || c1 < c0) return;
     if (c1 - c0 + 1 > 2 * width) {
@@ -284,14 +289,9 @@ void GridCollectWaypointsInRadius(const float4& position, float radius, SGridNod
 void GridCollectWaypointsInBox(const float4& a, const float4& b, SGridNodeRefList64& out) {
     SGridContext context;
     if (!context.Load() || out.IsFull()) return;
-    const SGProperties& properties = context.m_pGrid->m_Properties;
     const float4 lo = _mm_min_ps(a, b), hi = _mm_max_ps(a, b);
-    int64_t r0, r1, c0, c1;
-    if (!BoxCellRange(properties, lo.y, hi.y, properties.vMin.y, r0, r1) ||
-        !BoxCellRange(properties, lo.x, hi.x, properties.vMin.x, c0, c1))
-        return;
     const SGWaypoint* waypoints = context.m_pGrid->m_WaypointList.Data();
-    ForEachBoxCell(context, r0, r1, c0, c1, [&](const TArray<uint16_t>& cell) {
+    ForEachBoxCell(context, lo, hi, [&](const TArray<uint16_t>& cell) {
         for (const uint16_t index : cell) {
             const float z = waypoints[index].vPos.z;
             if (!(z >= lo.z && z <= hi.z)) continue;
@@ -306,13 +306,8 @@ void GridCollectWaypointsInBoxFiltered(const float4& min, const float4& max, ZGr
                                        TArray<ZGridNodeRef>& out) {
     SGridContext context;
     if (!context.Load()) return;
-    const SGProperties& properties = context.m_pGrid->m_Properties;
-    int64_t r0, r1, c0, c1;
-    if (!BoxCellRange(properties, min.y, max.y, properties.vMin.y, r0, r1) ||
-        !BoxCellRange(properties, min.x, max.x, properties.vMin.x, c0, c1))
-        return;
     const SGWaypoint* waypoints = context.m_pGrid->m_WaypointList.Data();
-    ForEachBoxCell(context, r0, r1, c0, c1, [&](const TArray<uint16_t>& cell) {
+    ForEachBoxCell(context, min, max, [&](const TArray<uint16_t>& cell) {
         for (const uint16_t index : cell) {
             const float4& p = waypoints[index].vPos;
             if (!(min.z <= p.z && p.z <= max.z)) continue;

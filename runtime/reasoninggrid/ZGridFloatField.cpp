@@ -43,6 +43,24 @@ constexpr float kByteToValue = 1.0f / 255.0f; // 0.003921569
 // Whether a record's values belong to the active grid (or carry no CRC).
 bool RecordFitsActiveGrid(uint32_t crc) { return crc == kNoGridCRC || crc == ActiveGridCRC(); }
 
+// Writes entry indices[i] = convert(values[i]) for every index with a value; false when an index
+// lies beyond the field or the counts differ (those entries are skipped).
+template <typename V, typename F>
+bool WriteIndexedEntries(TArray<float>& field, const TArray<uint16_t>& indices, const TArray<V>& values, F&& convert) {
+    const uint32_t n = field.Size();
+    bool whole = indices.Size() == values.Size();
+    const uint32_t pairs = indices.Size() < values.Size() ? indices.Size() : values.Size();
+    for (uint32_t i = 0; i < pairs; ++i) {
+        const uint16_t index = indices[i];
+        if (index >= n) {
+            whole = false;
+            continue;
+        }
+        field[index] = convert(values[i]);
+    }
+    return whole;
+}
+
 // The size a field grows to for a record: the larger of its count and the record's size, which,
 // as outside input, is held to the most waypoints a grid has.
 uint32_t GrownSize(uint32_t current, uint32_t recordSize) {
@@ -105,16 +123,9 @@ bool ZGridFloatField::Decompress(const SCompressedGridFloatField& in) {
     bool whole = in.m_nFieldSize <= kMaxGridWaypoints;
     if (in.m_bIsSparse) {
         m_field.Resize(n, in.m_fInitialValue);
-        whole = whole && in.m_aIndices.Size() == in.m_aValues.Size();
-        const uint32_t pairs = in.m_aIndices.Size() < in.m_aValues.Size() ? in.m_aIndices.Size() : in.m_aValues.Size();
-        for (uint32_t i = 0; i < pairs; ++i) {
-            const uint16_t index = in.m_aIndices[i];
-            if (index >= n) {
-                whole = false;
-                continue;
-            }
-            m_field[index] = float(in.m_aValues[i]) * kByteToValue;
-        }
+        const bool pairs =
+            WriteIndexedEntries(m_field, in.m_aIndices, in.m_aValues, [](uint8_t v) { return float(v) * kByteToValue; });
+        whole = whole && pairs;
     } else {
         m_field.Resize(n, 0.0f);
         const uint32_t stored = in.m_aValues.Size();
@@ -144,17 +155,8 @@ bool ZGridFloatField::DecompressExact(const SExactCompressedGridFloatField& in) 
     if (!RecordFitsActiveGrid(in.m_nGridCRC)) return false;
     const uint32_t n = GrownSize(m_field.Size(), in.m_nFieldSize);
     m_field.Resize(n, in.m_fInitialValue);
-    bool whole = in.m_nFieldSize <= kMaxGridWaypoints && in.m_aIndices.Size() == in.m_aValues.Size();
-    const uint32_t pairs = in.m_aIndices.Size() < in.m_aValues.Size() ? in.m_aIndices.Size() : in.m_aValues.Size();
-    for (uint32_t i = 0; i < pairs; ++i) {
-        const uint16_t index = in.m_aIndices[i];
-        if (index >= n) {
-            whole = false;
-            continue;
-        }
-        m_field[index] = in.m_aValues[i];
-    }
-    return whole;
+    const bool whole = WriteIndexedEntries(m_field, in.m_aIndices, in.m_aValues, [](float v) { return v; });
+    return whole && in.m_nFieldSize <= kMaxGridWaypoints;
 }
 
 // ---- ZGridByteField --------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
-// A scene for the AI grid tests: game clock and loop, a pathfinder with a navmesh of 1 m squares,
-// a grid manager with a regular grid active (one waypoint per 1 m cell, at the cell centres) and
-// the AI grid manager. Entities are built from their reflected types and placed by hand.
+// Scenes for the AI grid tests: game clock and loop, a pathfinder, a grid manager and the AI grid
+// manager, with a regular grid of 1 m cells (one waypoint at each cell's centre) over a navmesh of
+// the same squares. Entities are built from their reflected types and placed by hand.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -25,7 +25,60 @@
 
 namespace aitest {
 
-class AIGridScene : public ::testing::Test {
+// The game clock and loop, a grid manager, a pathfinder and the AI grid manager, and the frames
+// that drive them.
+class AIGridFrames : public ::testing::Test {
+protected:
+    // Deletes the AI grid manager and the pathfinder, deactivates the grid, frees the entity types.
+    void TearDownScene() {
+        delete ai;
+        ai = nullptr;
+        grids.SetActiveGrid(nullptr);
+        delete pathfinder;
+        pathfinder = nullptr;
+        SetPathfinder(nullptr);
+        for (SNativeEntityType& type : types) type.Reset();
+    }
+
+    // One frame of the game loop's frame updates, the game clock advanced by 1/32 s first.
+    void Frame() {
+        SGameUpdateEvent update;
+        update.m_nGameTimeDelta = 1 << 15;
+        clock.m_nGameTime += update.m_nGameTimeDelta;
+        update.m_nGameTime = clock.m_nGameTime;
+        loop.GetFrameUpdateRegistry()->RunUpdates(update, ePlayMode_Playing);
+    }
+    // Frames until the validity job in flight (if any) is installed and no change waits; false when
+    // that takes too long.
+    bool SettleValidity(int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            Frame();
+            if (!ai->IsValidityJobInFlight() && ai->GetValidityComputedTime() >= ai->GetValidityChangeTime()) return true;
+        }
+        return false;
+    }
+
+    // The native type of a registered entity class.
+    const ZEntityType* TypeOf(const ZTypeInfo* info) {
+        types.emplace_back();
+        EXPECT_TRUE(BuildNativeEntityType(info, nullptr, types.back()));
+        return types.back().m_pType;
+    }
+    const ZEntityType* TypeOf(const char* name) { return TypeOf(GetTypeRegistry()->FindType(name)); }
+
+    ZScopedTestApplication application;
+    ZGameTimeManager clock;
+    ZGameModeManager modes;
+    ZGameLoopManager loop;
+    ZGridManager grids;
+    ZPathfinder* pathfinder = nullptr;
+    ZQK5GridManager* ai = nullptr;
+    std::deque<SNativeEntityType> types;
+};
+
+// A pathfinder with a navmesh of 1 m squares and a regular grid of the same cells made active
+// directly, with the AI grid manager.
+class AIGridScene : public AIGridFrames {
 protected:
     // A grid and navmesh of columns x rows 1 m cells; navmesh cells for which keepNavmesh is false
     // are left out.
@@ -47,51 +100,15 @@ protected:
         ai = new ZQK5GridManager();
     }
     void TearDown() override {
-        delete ai;
-        grids.SetActiveGrid(nullptr);
-        delete pathfinder;
-        SetPathfinder(nullptr);
-        for (SNativeEntityType& type : types) type.Reset();
+        TearDownScene();
         DestroyEntitySlotTable();
-    }
-
-    // One frame of the game loop's frame updates, the game clock advanced by 1/32 s first.
-    void Frame() {
-        SGameUpdateEvent update;
-        update.m_nGameTimeDelta = 1 << 15;
-        clock.m_nGameTime += update.m_nGameTimeDelta;
-        update.m_nGameTime = clock.m_nGameTime;
-        loop.GetFrameUpdateRegistry()->RunUpdates(update, ePlayMode_Playing);
-    }
-    // Frames until the validity job in flight (if any) is installed; false when that takes too long.
-    bool SettleValidity(int maxFrames = 500) {
-        for (int i = 0; i < maxFrames; ++i) {
-            Frame();
-            if (!ai->IsValidityJobInFlight() && ai->GetValidityComputedTime() >= ai->GetValidityChangeTime()) return true;
-        }
-        return false;
-    }
-
-    // The native type of a registered entity class.
-    const ZEntityType* TypeOf(const char* name) {
-        types.emplace_back();
-        EXPECT_TRUE(BuildNativeEntityType(GetTypeRegistry()->FindType(name), nullptr, types.back())) << name;
-        return types.back().m_pType;
     }
 
     uint16_t WaypointAt(int32_t column, int32_t row) const { return uint16_t(row * grid.m_Properties.nGridWidth + column); }
     uint8_t Validity(uint16_t waypoint) const { return grids.GetValidityField()->Get(waypoint); }
 
-    ZScopedTestApplication application;
-    ZGameTimeManager clock;
-    ZGameModeManager modes;
-    ZGameLoopManager loop;
-    ZGridManager grids;
-    ZPathfinder* pathfinder = nullptr;
-    ZQK5GridManager* ai = nullptr;
     SReasoningGrid grid;
     std::vector<uint8_t> navmesh;
-    std::deque<SNativeEntityType> types;
 };
 
 } // namespace aitest

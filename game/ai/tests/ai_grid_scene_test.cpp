@@ -14,6 +14,7 @@
 #include "game/ai/GameAITypes.h"
 #include "game/ai/ZDisableGridArea.h"
 #include "game/ai/ZQK5GridManager.h"
+#include "game/ai/tests/AIGridTestSupport.h"
 #include "game/main/gamemodule/HeroPositionProvider.h"
 #include "platform/nav/testing/NavTestMeshes.h"
 #include "runtime/core/jobs/JobQueue.h"
@@ -74,7 +75,7 @@ TEntityRef<ZSpatialEntity> LocalHero() {
     return g_pHero != nullptr ? TEntityRef<ZSpatialEntity>(g_pHero->GetEntityRef()) : TEntityRef<ZSpatialEntity>();
 }
 
-class AIGridSceneTest : public ::testing::Test {
+class AIGridSceneTest : public aitest::AIGridFrames {
 protected:
     void SetUp() override {
         ASSERT_EQ(JqInit(jqtest::AllQueuesConfig(2)), 2);
@@ -88,22 +89,12 @@ protected:
         SetPathfinder(pathfinder);
     }
     void TearDown() override {
-        delete ai;
-        grids.SetActiveGrid(nullptr);
-        delete pathfinder;
-        SetPathfinder(nullptr);
-        for (SNativeEntityType& type : types) type.Reset();
+        TearDownScene();
         gridInstaller.Unregister();
         navmeshInstaller.Unregister();
         DestroyEntitySlotTable();
         JqShutdown();
     }
-    const ZEntityType* TypeOf(const ZTypeInfo* info) {
-        types.emplace_back();
-        EXPECT_TRUE(BuildNativeEntityType(info, nullptr, types.back()));
-        return types.back().m_pType;
-    }
-    const ZEntityType* TypeOf(const char* name) { return TypeOf(GetTypeRegistry()->FindType(name)); }
     ZResourcePtr Install(const char* path, uint32_t type, const std::vector<uint8_t>& bytes) {
         const ZRuntimeResourceID id = ZRuntimeResourceID::FromResourceID(ZString::FromCString(path));
         resources.Source().AddResource(id, type, bytes.data(), uint32_t(bytes.size()));
@@ -111,33 +102,11 @@ protected:
         EXPECT_TRUE(resources.UpdateUntilIdle());
         return pointer;
     }
-    void Frame() {
-        SGameUpdateEvent update;
-        update.m_nGameTimeDelta = 1 << 15;
-        clock.m_nGameTime += update.m_nGameTimeDelta;
-        update.m_nGameTime = clock.m_nGameTime;
-        loop.GetFrameUpdateRegistry()->RunUpdates(update, ePlayMode_Playing);
-    }
-    bool SettleValidity() {
-        for (int i = 0; i < 2000; ++i) {
-            Frame();
-            if (!ai->IsValidityJobInFlight() && ai->GetValidityComputedTime() >= ai->GetValidityChangeTime()) return true;
-        }
-        return false;
-    }
     static uint16_t WaypointAt(int32_t column, int32_t row) { return uint16_t(row * kSide + column); }
 
-    ZScopedTestApplication application;
-    ZGameTimeManager clock;
-    ZGameModeManager modes;
-    ZGameLoopManager loop;
     ZTestResourceSystem resources;
     ZNavpowerNavmeshInstaller navmeshInstaller;
     ZReasoningGridResourceInstaller gridInstaller;
-    ZGridManager grids;
-    ZPathfinder* pathfinder = nullptr;
-    ZQK5GridManager* ai = nullptr;
-    std::deque<SNativeEntityType> types;
 };
 
 } // namespace

@@ -122,6 +122,19 @@ TEST(ReasoningGridImage, DamagedGridsAreRefusedWithAReason) {
 
 namespace {
 
+// Counts the grid manager's grid-changed events while it lives.
+struct SChangeCounter {
+    explicit SChangeCounter(ZGridManager& manager) : m_Manager(manager) {
+        m_Manager.GetGridChangedEvent().AddListener(ZGridChangedEvent::Delegate(this, &SChangeCounter::OnChanged));
+    }
+    ~SChangeCounter() {
+        m_Manager.GetGridChangedEvent().RemoveListener(ZGridChangedEvent::Delegate(this, &SChangeCounter::OnChanged));
+    }
+    void OnChanged() { ++m_nChanges; }
+    ZGridManager& m_Manager;
+    int m_nChanges = 0;
+};
+
 class GridResources : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -182,12 +195,8 @@ TEST_F(GridResources, TheConfigEntityActivatesItsGridWhileItRuns) {
     aigrid::SRegularGrid other = SmallGrid();
     other.columns = 3;
     TResourcePtr<SReasoningGrid> second = Install("assembly:/grids/b.airg", aigrid::WriteGridImage(gridtest::Regular(other)));
-    int changes = 0;
-    struct SCounter {
-        int* count;
-        void OnChanged() { ++*count; }
-    } counter{&changes};
-    manager.GetGridChangedEvent().AddListener(ZGridChangedEvent::Delegate(&counter, &SCounter::OnChanged));
+    SChangeCounter counter(manager);
+    int& changes = counter.m_nChanges;
 
     ZReasoningGridConfigEntity config{SEntityConstructionArgs::ForType(configType.m_pType)};
     ASSERT_TRUE(SetGridProperty(config, first, false));
@@ -221,7 +230,6 @@ TEST_F(GridResources, TheConfigEntityActivatesItsGridWhileItRuns) {
     ZReasoningGridConfigEntity fresh{SEntityConstructionArgs::ForType(configType.m_pType)};
     ASSERT_TRUE(SetGridProperty(fresh, second, true));
     EXPECT_EQ(GetActiveReasoningGrid(), second.GetRawPointer());
-    manager.GetGridChangedEvent().RemoveListener(ZGridChangedEvent::Delegate(&counter, &SCounter::OnChanged));
 }
 
 TEST_F(GridResources, AChoiceOfAFailedGridActivatesNone) {
@@ -237,12 +245,8 @@ TEST_F(GridResources, ReleasingTheActiveGridsResourceClearsTheActiveGridAtOnce) 
     TResourcePtr<SReasoningGrid> grid = Install("assembly:/grids/gone.airg", SmallImage());
     manager.SetActiveGrid(grid.GetRawPointer());
     EXPECT_NE(manager.GetGridCRC(), 0u);
-    int changes = 0;
-    struct SCounter {
-        int* count;
-        void OnChanged() { ++*count; }
-    } counter{&changes};
-    manager.GetGridChangedEvent().AddListener(ZGridChangedEvent::Delegate(&counter, &SCounter::OnChanged));
+    SChangeCounter counter(manager);
+    int& changes = counter.m_nChanges;
     grid.Release();
     ASSERT_TRUE(resources.UpdateUntilIdle());
     EXPECT_EQ(GetActiveReasoningGrid(), nullptr);
@@ -254,7 +258,6 @@ TEST_F(GridResources, ReleasingTheActiveGridsResourceClearsTheActiveGridAtOnce) 
     manager.SetActiveGrid(nullptr);
     EXPECT_EQ(manager.GetScheduler(), nullptr);
     EXPECT_EQ(changes, 1);
-    manager.GetGridChangedEvent().RemoveListener(ZGridChangedEvent::Delegate(&counter, &SCounter::OnChanged));
 }
 
 TEST_F(GridResources, GridsWithWaypointsOutsideTheCellsActivateWithoutThem) {
