@@ -61,7 +61,7 @@ public:
     // active grid's. The field grows to the record's size (at most 65,535 entries); entries the
     // record does not write keep their values. Saved records are outside input: indices beyond
     // the field and indices without a value are skipped. False when the record was for another
-    // grid or held such entries.
+    // grid, held such entries or gave a size beyond 65,535.
     bool Decompress(const SCompressedGridFloatField& in);
     // Every entry below or above the initial value, exactly (NaN entries are not stored).
     void CompressExact(SExactCompressedGridFloatField& out) const;
