@@ -234,6 +234,7 @@ void ZDirectResourceStreamer::ReadThread() {
             if (m_bCancel.load(std::memory_order_acquire)) break;
         }
         m_nReadEndTime = platform::GetPerformanceCounter();
+        m_nReadPasses.fetch_add(1, std::memory_order_acq_rel);
     }
 }
 

@@ -71,6 +71,8 @@ public:
     void FreePreloaded();
 
     bool IsBatchPending();
+    // Passes of the read thread over a batch that ended (read through or stopped).
+    uint32_t GetReadPassCount() const { return m_nReadPasses.load(std::memory_order_acquire); }
     bool IsPreloading() const { return m_bPreloading; }
     uint32_t GetPreloadedCount();
 
@@ -132,6 +134,7 @@ private:
     platform::RecursiveMutex m_Lock; // the ready queue, items' records and pending counts
     TDeque<uint32_t> m_ReadyQueue{64};
     std::atomic<uint32_t> m_nIssued{0};
+    std::atomic<uint32_t> m_nReadPasses{0};
     uint32_t m_nPrepared = 0; // completion thread (reset between batches)
     std::atomic<uint32_t> m_nPreparedCount{0};
     bool m_bBatchCompleteSignalled = false;
