@@ -195,7 +195,14 @@ void ZResourceStreamer::ThreadLoop() {
                 request = *m_ReadyQueue.Front();
                 m_ReadyQueue.PopFront();
             }
-            if (ApplyHeader(request)) IssueDataRead(request);
+            if (ApplyHeader(request)) m_DataWaiting.PushBack(request);
+        }
+        while (!m_DataWaiting.IsEmpty() && !IsStopping()) {
+            const int64_t inFlight = m_nDataBytesInFlight.load(std::memory_order_acquire);
+            if (inFlight != 0 && inFlight >= kDataBytesInFlight) break; // a finished read wakes the thread
+            SStreamRequest* request = *m_DataWaiting.Front();
+            m_DataWaiting.PopFront();
+            IssueDataRead(request);
         }
     }
 }
@@ -342,6 +349,8 @@ void ZResourceStreamer::IssueDataRead(SStreamRequest* request) {
         destination = request->m_pStored;
         bytes = stored;
     }
+    request->m_nReadBytes = bytes;
+    m_nDataBytesInFlight.fetch_add(bytes, std::memory_order_acq_rel);
     m_pDevice->Read(request->m_nHandle, destination, int64_t(entry.m_nDataOffset), bytes,
                     ZResourceReadDoneDelegate(this, &ZResourceStreamer::OnDataRead), ZResourceReadCancelDelegate());
 }
@@ -407,6 +416,10 @@ void ZResourceStreamer::RetireRequest(SStreamRequest* request) {
 }
 
 void ZResourceStreamer::FreeRequest(SStreamRequest* request) {
+    if (request->m_nReadBytes != 0) {
+        m_nDataBytesInFlight.fetch_sub(request->m_nReadBytes, std::memory_order_acq_rel);
+        m_Wake.Set();
+    }
     MemFree(request->m_pReferences);
     MemFree(request->m_pStored);
     if (request->m_pData != nullptr) request->m_pData->Release();
@@ -433,6 +446,7 @@ void ZResourceStreamer::Stop() {
         Lock guard(m_ReadyLock);
         m_ReadyQueue.Clear();
     }
+    m_DataWaiting.Clear();
     TArray<SStreamRequest*> open;
     {
         Lock guard(m_MapLock);

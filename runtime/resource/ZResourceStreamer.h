@@ -56,6 +56,10 @@ class ZResourceStreamer final : public IResourceStreamer, public IComponentInter
 public:
     static constexpr uint32_t kWakeMilliseconds = 500;
     static constexpr uint32_t kDevicePriority = 127;
+    // Data reads wait while this many bytes are being read already (one read always goes): the
+    // buffers in flight then stay few enough to be reused warm, which keeps large resources near
+    // the speed of plain reads.
+    static constexpr int64_t kDataBytesInFlight = 8 << 20;
     // A reference block larger than this is taken for damage.
     static constexpr uint32_t kMaxReferenceBlockSize = 64u << 20;
 
@@ -111,6 +115,7 @@ private:
         uint8_t* m_pStored = nullptr; // compressed data as read
         bool m_bHeaderNeeded = true;
         bool m_bWaiting = false;      // in a priority queue
+        int64_t m_nReadBytes = 0;     // counted in the data bytes in flight
     };
 
     static uint32_t ThreadEntry(void* streamer);
@@ -144,6 +149,9 @@ private:
 
     platform::RecursiveMutex m_ReadyLock;
     TDeque<SStreamRequest*> m_ReadyQueue{16};
+    // Requests whose references are in and whose data read waits for room (thread only).
+    TDeque<SStreamRequest*> m_DataWaiting{16};
+    std::atomic<int64_t> m_nDataBytesInFlight{0};
 
     SResourceIOStatistics m_IOStatistics;
     std::atomic<bool> m_bStop{false};
