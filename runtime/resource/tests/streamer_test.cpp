@@ -265,13 +265,12 @@ TEST_P(StreamerDeviceTest, ManyThreadsRequestingAndReleasingLeaveNothingBehind) 
     }
     for (std::thread& thread : threads) thread.join();
     ASSERT_TRUE(system.UpdateUntilIdle());
-    // The install thread lets go of its last records just after their installs: until then the
-    // entries they hold are not freed.
-    while (system.Table().CountReferenced() != 0) {
+    // The install thread lets go of its last records just after their installs: the entries they
+    // held are freed by a later update.
+    for (int round = 0; round < 2000000 && installer.Installed().size() != installer.Released().size(); ++round) {
         system.Manager().Update(true, 0.0f);
         platform::YieldThread();
     }
-    system.Manager().Update(true, 0.0f);
     for (int32_t index = 0; index < system.Table().GetEntryCount(); ++index) {
         EXPECT_NE(system.Table().GetState(index), RESOURCE_STATE_LOADING) << index;
         EXPECT_EQ(system.Table().GetEntry(index).GetRefCount(), 0) << index;
