@@ -11,7 +11,8 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 
 # Test programs whose code shares state between threads: the string collection, the pools and
 # events, the heaps and their owner table, the job queue and threads, the OS layer's locks, the
-# entity slot table and weak entity handles.
+# entity slot table and weak entity handles, the resource streamer with its devices and the direct
+# streamer, and the repository installed on the resource install thread.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -19,6 +20,7 @@ programs=(
   runtime/core/jobs/runtime_core_jobs_tests
   platform/os/platform_os_tests
   runtime/resource/runtime_resource_tests
+  runtime/repository/runtime_repository_tests
   runtime/entity/runtime_entity_tests
 )
 

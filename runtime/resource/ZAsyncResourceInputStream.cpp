@@ -76,10 +76,13 @@ void ZAsyncResourceInputStream::OnLocated(const ZRuntimeResourceID&, int32_t, ui
         Fail(ZString::FormatArgs("Failed to load resource '{0}'"_zs, m_ID.ToString()));
         return;
     }
-    Lock guard(m_Lock);
-    m_nBegin = int64_t(offset);
-    m_nCurrent.store(int64_t(offset), std::memory_order_release);
-    m_nEnd = int64_t(offset) + size;
+    // The device is called without the stream's lock: its threads take that lock in call-backs.
+    {
+        Lock guard(m_Lock);
+        m_nBegin = int64_t(offset);
+        m_nCurrent.store(int64_t(offset), std::memory_order_release);
+        m_nEnd = int64_t(offset) + size;
+    }
     const int32_t handle = m_pDevice->Open(path, kDevicePriority, m_nClass, &m_ID);
     if (handle == -1) {
         Fail(ZString::FormatArgs("Failed to open file '{0}' (resource '{1}')"_zs, path, m_ID.ToString()));
@@ -90,7 +93,10 @@ void ZAsyncResourceInputStream::OnLocated(const ZRuntimeResourceID&, int32_t, ui
     const bool packaged = streamer != nullptr && streamer->GetMediator()->UsesPackageFiles();
     if (packaged || size != 0) {
         // The data window is known.
-        m_nStatus = STATUS_FINE;
+        {
+            Lock guard(m_Lock);
+            m_nStatus = STATUS_FINE;
+        }
         m_Semaphore.Release();
         return;
     }
@@ -194,25 +200,31 @@ int64_t ZAsyncResourceInputStream::Seek(int64_t offset, int32_t origin) {
 }
 
 void ZAsyncResourceInputStream::StartRead(void* buffer, int64_t size) {
-    Lock guard(m_Lock);
-    const int64_t current = m_nCurrent.load(std::memory_order_acquire);
-    // Never past the resource's end (the bytes after it belong to other resources).
-    const int64_t left = m_nEnd - current;
-    if (size > left) size = left;
-    const int32_t handle = m_nHandle.load(std::memory_order_acquire);
-    if (size <= 0 || buffer == nullptr || current < m_nBegin) {
-        m_nLastBytes = 0;
+    int64_t current;
+    int32_t handle;
+    {
+        Lock guard(m_Lock);
+        current = m_nCurrent.load(std::memory_order_acquire);
+        // Never past the resource's end (the bytes after it belong to other resources).
+        const int64_t left = m_nEnd - current;
+        if (size > left) size = left;
+        handle = m_nHandle.load(std::memory_order_acquire);
+        if (size <= 0 || buffer == nullptr || current < m_nBegin) {
+            m_nLastBytes = 0;
+            handle = -2; // nothing to read
+        } else if (handle == -1) {
+            m_sText = ZString::FormatArgs("Read failed (resource '{0}')"_zs, m_ID.ToString());
+            m_nStatus = STATUS_FAILED;
+            m_nLastBytes = 0;
+        } else {
+            m_nCurrent.store(current + size, std::memory_order_release);
+        }
+    }
+    if (handle < 0) {
         m_Semaphore.Release();
         return;
     }
-    if (handle == -1) {
-        m_sText = ZString::FormatArgs("Read failed (resource '{0}')"_zs, m_ID.ToString());
-        m_nStatus = STATUS_FAILED;
-        m_nLastBytes = 0;
-        m_Semaphore.Release();
-        return;
-    }
-    m_nCurrent.store(current + size, std::memory_order_release);
+    // Without the stream's lock: the device's threads take it in call-backs.
     m_pDevice->Read(handle, buffer, current, size, ZResourceReadDoneDelegate(this, &ZAsyncResourceInputStream::OnRead),
                     ZResourceReadCancelDelegate(this, &ZAsyncResourceInputStream::OnCancelled));
 }

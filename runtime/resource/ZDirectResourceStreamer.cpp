@@ -178,8 +178,9 @@ void ZDirectResourceStreamer::Preload(const TArray<TArray<ZRuntimeResourceID>>& 
 }
 
 void ZDirectResourceStreamer::StopPreloading() {
-    if (!m_bPreloading || m_aItems.IsEmpty()) {
-        m_bPreloading = false;
+    if (!m_bPreloading.load(std::memory_order_acquire)) return;
+    if (m_aItems.IsEmpty()) {
+        m_bPreloading.store(false, std::memory_order_release);
         return;
     }
     m_bCancel.store(true, std::memory_order_release);

@@ -73,7 +73,7 @@ public:
     bool IsBatchPending();
     // Passes of the read thread over a batch that ended (read through or stopped).
     uint32_t GetReadPassCount() const { return m_nReadPasses.load(std::memory_order_acquire); }
-    bool IsPreloading() const { return m_bPreloading; }
+    bool IsPreloading() const { return m_bPreloading.load(std::memory_order_acquire); }
     uint32_t GetPreloadedCount();
 
 private:
@@ -112,7 +112,7 @@ private:
     THashMap<int32_t, uint32_t> m_ItemSlots;
     TArray<platform::File*> m_aPackageFiles; // by package slot, opened for the batch
     THashMap<ZRuntimeResourceID, SPreloaded> m_Preloaded;
-    bool m_bPreloading = false;
+    std::atomic<bool> m_bPreloading{false};
     std::atomic<bool> m_bCancel{false};
     std::atomic<bool> m_bStop{false};
 

@@ -94,7 +94,6 @@ void ZResourceDevice::Queue(const SDeviceRequest& request) {
 
 void ZResourceDevice::Cancel(int32_t handle) {
     if (handle == -1) return;
-    bool current;
     {
         Lock guard(m_QueueLock);
         m_CancelledHandles.InsertIfAbsent(handle, 1);
@@ -115,14 +114,12 @@ void ZResourceDevice::Cancel(int32_t handle) {
             if (m_pIOStatistics != nullptr) m_pIOStatistics->EndRead(0, nullptr, request.m_nOffset, request.m_nSize);
             if (!request.m_Cancel.IsEmpty()) request.m_Cancel(handle);
         }
-        current = m_nCurrentHandle == handle;
+        // A request of the handle being carried out is waited for (unless this is its call-back).
+        if (platform::GetCurrentThreadId() != m_nWorkerThreadId.load(std::memory_order_acquire)) {
+            while (m_nCurrentHandle == handle) m_Executed.Wait(m_QueueLock);
+        }
+        m_CancelledHandles.Erase(handle);
     }
-    if (current) {
-        // The worker holds the execution lock while it carries the request out.
-        Lock wait(m_ExecutionLock);
-    }
-    Lock guard(m_QueueLock);
-    m_CancelledHandles.Erase(handle);
 }
 
 uint32_t ZResourceDevice::GetOpenHandleCount(int32_t handleClass) {
@@ -165,22 +162,22 @@ bool ZResourceDevice::TakeNextLocked(SDeviceRequest& out) {
 }
 
 void ZResourceDevice::WorkerLoop() {
+    m_nWorkerThreadId.store(platform::GetCurrentThreadId(), std::memory_order_release);
     for (;;) {
         m_Wake.Wait();
         for (;;) {
             SDeviceRequest request;
             {
                 Lock guard(m_QueueLock);
-                if (!TakeNextLocked(request)) {
+                if (m_nCurrentHandle != -1) {
                     m_nCurrentHandle = -1;
-                    break;
+                    m_Executed.WakeAll();
                 }
+                if (!TakeNextLocked(request)) break;
+                // Cancel of this handle waits until it is carried out.
                 m_nCurrentHandle = request.m_nHandle;
-                // Taken before the queue lock goes, so that Cancel of this handle waits for it.
-                m_ExecutionLock.Lock();
             }
             Execute(request);
-            m_ExecutionLock.Unlock();
         }
         if (m_bStop.load(std::memory_order_acquire)) break;
     }

@@ -15,8 +15,9 @@
 //
 // Cancel(handle) withdraws the handle's queued requests (calling the cancel delegates of its
 // reads, on the caller's thread) and waits for a request of the handle that the worker is
-// carrying out; reads queued while Cancel runs are dropped. Locks: the queue lock, then the
-// execution lock (held by the worker while it carries out one request).
+// carrying out (unless Cancel is called from its call-back); reads queued while Cancel runs are
+// dropped. One lock, the queue lock, guards the queues, the current handle and the cancelled
+// handles; the worker holds no lock while it carries a request out.
 //
 // The worker looks at the stop flag only when both queues are empty, so requests queued before
 // the device is destroyed are still carried out. Subclasses stop the worker in their destructor
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/os/ConditionVariable.h"
 #include "platform/os/Event.h"
 #include "platform/os/RecursiveMutex.h"
 #include "platform/os/Thread.h"
@@ -105,12 +107,13 @@ private:
     platform::Event m_Wake;
     std::atomic<int32_t> m_nNextHandle{0};
     platform::RecursiveMutex m_QueueLock;
-    platform::RecursiveMutex m_ExecutionLock;
+    platform::ConditionVariable m_Executed; // the current request was carried out
     TArray<SDeviceRequest> m_aQueues[2];
     std::atomic<int32_t> m_aOpenCounts[2] = {0, 0};
     int32_t m_nCurrentHandle = -1; // queue lock
     THashMap<int32_t, uint8_t> m_CancelledHandles; // queue lock
     platform::Thread m_Worker;
+    std::atomic<uint32_t> m_nWorkerThreadId{0};
     std::atomic<bool> m_bStop{false};
     SDeviceStatistics* m_pStatistics = nullptr;
     SResourceIOStatistics* m_pIOStatistics;

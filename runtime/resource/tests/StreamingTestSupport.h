@@ -25,6 +25,7 @@
 #include "runtime/resource/ZResourceManager.h"
 #include "runtime/resource/ZResourceStreamer.h"
 #include "runtime/resource/ZResourceTable.h"
+#include "runtime/resource/testing/ZTestResourceSystem.h"
 #include "tools/packagewriter/ZPackageWriter.h"
 
 inline ZRuntimeResourceID StreamId(const std::string& path) {
@@ -108,15 +109,7 @@ public:
     // Runs the manager's update until nothing is in flight and the streamer is idle; false when
     // that did not happen within the rounds (each round gives the other threads their turn).
     bool UpdateUntilIdle(int maxRounds = 2000000) {
-        for (int round = 0; round < maxRounds; ++round) {
-            m_pManager->Update(true, 0.0f);
-            if (m_pManager->IsIdle() && m_pStreamer->IsIdle()) {
-                m_pManager->Update(true, 0.0f);
-                return true;
-            }
-            platform::YieldThread();
-        }
-        return false;
+        return ZTestResourceSystem::UpdateResourcesUntilIdle(*m_pManager, *m_pStreamer, maxRounds);
     }
 
 private:
