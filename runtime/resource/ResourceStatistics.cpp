@@ -1,6 +1,7 @@
 #include "runtime/resource/ResourceStatistics.h"
 
 #include "platform/os/Clock.h"
+#include "runtime/core/reflection/ZTypeRegistry.h"
 #include "runtime/core/string/ZStringFormat.h"
 
 using Lock = platform::ScopedLock<platform::RecursiveMutex>;
@@ -56,7 +57,9 @@ SResourceIOCategoryStats SResourceIOStatistics::GetCategory(uint32_t category) {
 
 // ---- SDeviceStatistics ---------------------------------------------------------------------------
 
-SDeviceStatistics::SDeviceStatistics() : m_nCreationTime(platform::GetPerformanceCounter()) {}
+SDeviceStatistics::SDeviceStatistics() : m_nCreationTime(platform::GetPerformanceCounter()) {
+    GetTypeRegistry(); // the lines format numbers through the registry's core types
+}
 
 void SDeviceStatistics::BeginRequest(int32_t handle, int64_t size, int64_t issueTime, int64_t startTime) {
     Lock guard(m_Lock);
