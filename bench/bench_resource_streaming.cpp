@@ -148,7 +148,6 @@ void BM_StreamToValid(benchmark::State& state) {
     application.SetOption("PROJECT_PATH"_zs, ZString::FromCString((Folder().Path() + "/").c_str()));
     application.SetOption("RUNTIME_PATH"_zs, "runtime"_zs);
     application.SetOption("USE_PACKAGE_FILES"_zs, "true"_zs);
-    if (const char* limit = std::getenv("BENCH_HANDLE_LIMIT")) application.SetOption("STREAMER_HANDLE_LIMIT"_zs, ZString::FromCString(limit));
     RegisterResourceTypes();
     auto table = std::make_unique<ZResourceTable>(true);
     SetResourceTable(table.get());
