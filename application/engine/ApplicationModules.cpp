@@ -4,6 +4,7 @@
 #include "game/input/ZGameInputModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
+#include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
@@ -138,7 +139,8 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZSystemPusherModule>,        // System.Pusher
     &PlainModule<13>,                    // System.VR.Oculus
     &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
-    &PlainModule<20>,  &PlainModule<21>, &PlainModule<22>,
+    &Module<ZRuntimeEntityModule>,       // Runtime.Entity
+    &PlainModule<21>,  &PlainModule<22>,
     &Module<ZRuntimeInputModule>,        // Runtime.Input
     &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,

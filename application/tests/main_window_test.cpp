@@ -22,6 +22,7 @@
 #include "platform/window/WindowEvents.h"
 #include "platform/window/WindowMessages.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
+#include "runtime/entity/ZGameTimeManager.h"
 
 namespace {
 
@@ -417,6 +418,8 @@ TEST_F(MainWindow, EveryPassTakesTheActivationRequestsAndARequestIsAnsweredOnceP
 
 TEST_F(MainWindow, WithoutAPresentEachFrameWaitsForItsTimeAndTheClockMeasuresIt) {
     // 200 frames a second: frame k starts no sooner than k periods after the first.
+    ZGameTimeManager clock; // the process's game clock while no entity module runs
+    ASSERT_EQ(ZGameTimeManager::GetInstance(), &clock);
     m_Services.m_nRefreshRate = 200;
     constexpr int64_t kPeriod = 1000000000 / 200;
     std::vector<int64_t> starts;
@@ -425,8 +428,8 @@ TEST_F(MainWindow, WithoutAPresentEachFrameWaitsForItsTimeAndTheClockMeasuresIt)
     m_Window.MainLoop();
     ASSERT_EQ(starts.size(), 7u);
     for (size_t k = 1; k < starts.size(); ++k) EXPECT_GE(starts[k] - starts[0], int64_t(k) * kPeriod) << k;
-    // The engine clock measured the time that passed between its steps (frames 1 to 6).
-    EXPECT_GE(m_Engine.GetClock().m_nRealTime, 4 * kPeriod * SGameClock::kTicksPerSecond / 1000000000);
+    // The game clock measured the time that passed between its steps (frames 1 to 6).
+    EXPECT_GE(clock.m_nRealTime, 4 * kPeriod * ZGameTimeManager::kTicksPerSecond / 1000000000);
 }
 
 TEST_F(MainWindow, AQuitRequestGivesExactlyOneMoreFrame) {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "runtime/core/memory/MemoryManager.h"
-#include "runtime/entity/EntityManagerGlobals.h"
+#include "runtime/entity/ZEntityManager.h"
 #include "runtime/entity/ZCppEntityBlueprintFactory.h"
 #include "runtime/entity/ZEntityImpl.h"
 #include "runtime/entity/ZEntityType.h"

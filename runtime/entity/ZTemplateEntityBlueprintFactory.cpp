@@ -2,7 +2,7 @@
 
 #include "platform/os/DebugOutput.h"
 #include "runtime/core/memory/MemoryManager.h"
-#include "runtime/entity/EntityManagerGlobals.h"
+#include "runtime/entity/ZEntityManager.h"
 #include "runtime/entity/ZCppEntityBlueprintFactory.h"
 #include "runtime/entity/ZEntityImpl.h"
 

@@ -7,7 +7,7 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/reflection/ZTypeInfo.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
-#include "runtime/entity/EntityManagerGlobals.h"
+#include "runtime/entity/ZEntityManager.h"
 #include "runtime/entity/EntityTypeFlags.h"
 #include "runtime/entity/ZCppEntityBlueprintFactory.h"
 #include "runtime/entity/ZEntityImpl.h"
