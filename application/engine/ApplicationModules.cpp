@@ -5,6 +5,7 @@
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
@@ -140,7 +141,8 @@ constexpr ModuleGetter kModules[] = {
     &PlainModule<13>,                    // System.VR.Oculus
     &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
     &Module<ZRuntimeEntityModule>,       // Runtime.Entity
-    &PlainModule<21>,  &PlainModule<22>,
+    &PlainModule<21>,
+    &Module<ZRuntimeEnumModule>,         // Runtime.Enum
     &Module<ZRuntimeInputModule>,        // Runtime.Input
     &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,

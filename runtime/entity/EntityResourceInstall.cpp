@@ -6,6 +6,7 @@
 #include "runtime/entity/ZAspectEntityTypeInstaller.h"
 #include "runtime/entity/ZCppEntityBlueprintInstaller.h"
 #include "runtime/entity/ZCppEntityTypeInstaller.h"
+#include "runtime/entity/ZEntityResourceInstaller.h"
 #include "runtime/entity/ZExtendedCppEntityBlueprintInstaller.h"
 #include "runtime/entity/ZExtendedCppEntityTypeInstaller.h"
 #include "runtime/entity/ZTemplateBlueprintInstaller.h"
@@ -191,6 +192,7 @@ ZAspectEntityTypeInstaller g_AspectEntityTypeInstaller;
 ZAspectEntityBlueprintInstaller g_AspectEntityBlueprintInstaller;
 ZTemplateInstaller g_TemplateInstaller;
 ZTemplateBlueprintInstaller g_TemplateBlueprintInstaller;
+ZEntityResourceInstaller g_EntityResourceInstaller;
 
 struct SInstallerRow {
     uint32_t m_nType;
@@ -207,6 +209,7 @@ const SInstallerRow g_aInstallers[] = {
     {kAspectEntityBlueprintResource, &g_AspectEntityBlueprintInstaller},
     {kTemplateEntityTypeResource, &g_TemplateInstaller},
     {kTemplateEntityBlueprintResource, &g_TemplateBlueprintInstaller},
+    {kEntityResourceResource, &g_EntityResourceInstaller},
 };
 
 } // namespace
@@ -220,9 +223,11 @@ void RegisterEntityResourceInstallers(ZResourceManager* manager) {
     g_AspectEntityBlueprintInstaller.Register(kAspectEntityBlueprintResource, manager);
     g_TemplateInstaller.Register(kTemplateEntityTypeResource, manager);
     g_TemplateBlueprintInstaller.Register(kTemplateEntityBlueprintResource, manager);
+    g_EntityResourceInstaller.Register(kEntityResourceResource, manager);
 }
 
 void UnregisterEntityResourceInstallers() {
+    g_EntityResourceInstaller.Unregister();
     g_TemplateBlueprintInstaller.Unregister();
     g_TemplateInstaller.Unregister();
     g_AspectEntityBlueprintInstaller.Unregister();

@@ -9,6 +9,7 @@
 #include "application/engine/ZPlainModule.h"
 #include "game/input/ZGameInputModule.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
@@ -95,13 +96,14 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
     EXPECT_TRUE(IsA<ZRuntimeEntityModule>(at(21)));
+    EXPECT_TRUE(IsA<ZRuntimeEnumModule>(at(23)));
     EXPECT_TRUE(IsA<ZSystemCrowdsModule>(at(42)));
     EXPECT_TRUE(IsA<ZRuntimeInputModule>(at(24)));
     EXPECT_TRUE(IsA<ZGameInputModule>(at(72)));
     EXPECT_EQ(at(72), GetGameInputModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 16);
+    EXPECT_EQ(plain, 74 - 17);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
