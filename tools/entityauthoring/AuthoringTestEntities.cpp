@@ -70,6 +70,13 @@ uint32_t ZTestProbeEntity::CountSignals(uint32_t pin) const {
     return count;
 }
 
+// ---- the wide aspect ---------------------------------------------------------------------------
+
+void* ZTestWideAspect::QueryInterface(TypeID type) {
+    if (type == TypeOf<ZTestWideAspect>()) return this;
+    return ZEntityImpl::QueryInterface(type);
+}
+
 // ---- registration -------------------------------------------------------------------------------
 
 namespace {
@@ -77,7 +84,8 @@ namespace {
 constinit STypeNameBuffer s_EmitterName("ZTestEmitterEntity");
 constinit STypeNameBuffer s_ProbeName("ZTestProbeEntity");
 constinit STypeNameBuffer s_ProbeInterfaceName("ITestProbe");
-ZClassTypeInfo s_EmitterType, s_ProbeType, s_ProbeInterfaceType;
+constinit STypeNameBuffer s_WideName("ZTestWideAspect");
+ZClassTypeInfo s_EmitterType, s_ProbeType, s_ProbeInterfaceType, s_WideType;
 
 constinit TTemplateTypeNameBuffer<1> s_EntityRefArrayName("TArray", TypeOf<ZEntityRef>());
 ZArrayTypeInfo s_EntityRefArrayType = MakeArrayTypeInfo<ZEntityRef>(s_EntityRefArrayName);
@@ -136,6 +144,15 @@ void Describe() {
         MakeInputPinRecord(P::kReceiveOtherPin, MakeStandardPinHandler(&P::OnReceive, P::kReceiveOtherPin)),
         MakeInputPinRecord(P::kPingPin, MakePinHandler(&P::OnPing)),
     };
+    static const SEntityPropertyRecord s_WideValue = EntityProperty<ZTestWideAspect, &ZTestWideAspect::m_vValue>(
+        PROPERTY_ENTITY);
+    static STypeMember s_aWideMembers[] = {MakeEntityMember("m_vValue", s_WideValue)};
+    static const STypeConstructor s_aWideConstructors[] = {MakeEntityConstructor<ZTestWideAspect>()};
+    static const STypeBase s_aWideInterfaces[] = {{TypeOf<ZTestWideAspect>(), 0}};
+    DescribeEntityClass<ZTestWideAspect>(s_WideType, s_WideName,
+                                         {s_aWideMembers, 1, s_aWideConstructors, 1, s_aImplBase, 1, s_aWideInterfaces, 1,
+                                          nullptr, 0});
+
     DescribeEntityClass<P>(s_ProbeType, s_ProbeName,
                            {s_aProbeMembers, uint16_t(sizeof s_aProbeMembers / sizeof s_aProbeMembers[0]),
                             s_aProbeConstructors, 1, s_aProbeBases, 2, s_aProbeInterfaces, 3, s_aProbePins, 3});
@@ -147,7 +164,7 @@ void RegisterAuthoringTestEntityTypes() {
     RegisterEntityModuleTypes();
     static const bool s_bDescribed = (Describe(), true);
     (void)s_bDescribed;
-    RegisterTypesOnce({&s_ProbeInterfaceType, &s_EmitterType, &s_ProbeType, &s_EntityRefArrayType});
+    RegisterTypesOnce({&s_ProbeInterfaceType, &s_EmitterType, &s_ProbeType, &s_WideType, &s_EntityRefArrayType});
     RegisterEntityRefType<ITestProbe>();
     GetTypeRegistry()->RegisterTypeOnce(&s_ProbeRefArrayType);
 }

@@ -18,11 +18,14 @@
 //               m_nPriority (int32: the activation priority, -1 by default);
 //   records     the lifecycle calls, the thread of Init, the properties named to OnPropertyChanged;
 //               s_nLive counts live probes.
+// ZTestWideAspect ("ZTestWideAspect"): an entity object aligned to 16 whose interface table does
+//   not list IEntity (an aspect that is not an entity of its own); property m_vValue (float4).
 #include <atomic>
 #include <cstdint>
 
 #include "runtime/core/config/Crc32.h"
 #include "runtime/core/containers/TArray.h"
+#include "runtime/core/math/float4.h"
 #include "runtime/core/reflection/ZVariant.h"
 #include "runtime/entity/TEntityRef.h"
 #include "runtime/entity/ZEntityImpl.h"
@@ -123,6 +126,20 @@ public:
     static TypeID StaticTypeID() { return TypeOf<ZTestProbeEntity>(); }
 };
 
-// Registers the two classes, ITestProbe, TEntityRef<ITestProbe> and the arrays the probe's
+class alignas(16) ZTestWideAspect : public ZEntityImpl {
+public:
+    explicit ZTestWideAspect(const SEntityConstructionArgs& args) : ZEntityImpl(args) {}
+
+    ZVariantRef GetTypedSelf() override { return ZVariantRef(TypeOf<ZTestWideAspect>(), this); }
+    // ZTestWideAspect and IEntity (as an object; the interface table it registers leaves IEntity
+    // out).
+    void* QueryInterface(TypeID type) override;
+
+    float4 m_vValue{0, 0, 0, 0};
+
+    static TypeID StaticTypeID() { return TypeOf<ZTestWideAspect>(); }
+};
+
+// Registers the three classes, ITestProbe, TEntityRef<ITestProbe> and the arrays the probe's
 // properties use (once; later calls do nothing). Registers the entity module's types first.
 void RegisterAuthoringTestEntityTypes();

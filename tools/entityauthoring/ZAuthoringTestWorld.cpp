@@ -1,5 +1,6 @@
 #include "tools/entityauthoring/ZAuthoringTestWorld.h"
 
+#include "runtime/core/containers/TArray.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
 #include "runtime/entity/EntityResourceInstall.h"
 #include "runtime/entity/IEntitySceneContext.h"
@@ -91,6 +92,7 @@ struct ZAuthoringTestWorld::SParts {
     ZTestResourceSystem m_Resources;
     ZEnumTypeInstaller m_EnumInstaller;
     ZEntityRef m_Root;
+    TArray<ZResourcePtr> m_aHeld;
 
     SParts() {
         RegisterEntityResourceInstallers(&m_Resources.Manager());
@@ -100,6 +102,7 @@ struct ZAuthoringTestWorld::SParts {
     ~SParts() {
         if (!m_Root.IsEmpty()) m_Entities.DeleteEntity(m_Root);
         m_Scene.m_Root = ZEntityRef();
+        m_aHeld.Clear();
     }
 };
 
@@ -117,10 +120,16 @@ IEntitySceneContext& ZAuthoringTestWorld::SceneContext() { return m_pParts->m_Sc
 
 void ZAuthoringTestWorld::Install(const ZEntityAuthoring& kit) { kit.InstallInto(m_pParts->m_Resources.Source()); }
 
-ZResourcePtr ZAuthoringTestWorld::Load(const ZRuntimeResourceID& id) {
+ZResourcePtr ZAuthoringTestWorld::Load(const ZRuntimeResourceID& id, bool hold) {
     ZResourcePtr pointer = m_pParts->m_Resources.Manager().GetResourcePtrFromRuntimeResourceID(id);
     m_pParts->m_Resources.UpdateUntilIdle();
+    if (hold && !pointer.IsNull()) m_pParts->m_aHeld.PushBack(pointer);
     return pointer;
+}
+
+void ZAuthoringTestWorld::ReleaseHeldResources() {
+    m_pParts->m_aHeld.Clear();
+    m_pParts->m_Resources.UpdateUntilIdle();
 }
 
 ZEntityRef ZAuthoringTestWorld::Spawn(const ZRuntimeResourceID& entityType, const ZEntityRef& parent) {

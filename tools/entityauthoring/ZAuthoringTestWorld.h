@@ -36,8 +36,12 @@ public:
 
     // Hands the kit's resources to the in-memory source.
     void Install(const ZEntityAuthoring& kit);
-    // Requests the resource and runs the resource manager until nothing is in flight.
-    ZResourcePtr Load(const ZRuntimeResourceID& id);
+    // Requests the resource and runs the resource manager until nothing is in flight. The world
+    // keeps a reference until it goes (entities share their blueprints' records), unless hold is
+    // false.
+    ZResourcePtr Load(const ZRuntimeResourceID& id, bool hold = true);
+    // Drops the references the world keeps (entities built from them must be gone).
+    void ReleaseHeldResources();
     // Loads the entity type and spawns one entity of it (below parent, else the scene root); null
     // when it cannot be built.
     ZEntityRef Spawn(const ZRuntimeResourceID& entityType, const ZEntityRef& parent = ZEntityRef());
