@@ -365,8 +365,10 @@ void ZTemplateEntityFactory::Compile() {
         }
         if (pass == 0) {
             blockSize = cursor;
-            if (blockSize != 0) m_pValueBlock = MemAllocAligned(blockSize, blockAlignment);
-            if (m_pValueBlock == nullptr) break;
+            if (blockSize != 0) {
+                m_pValueBlock = MemAllocAligned(blockSize, blockAlignment);
+                if (m_pValueBlock == nullptr) break; // out of memory: no values
+            }
         }
     }
 
@@ -392,11 +394,11 @@ void ZTemplateEntityFactory::Compile() {
         IEntityBlueprintFactory* scene = m_aExternalSceneBlueprints[uint32_t(target.m_nScene)];
         auto* sceneTemplate =
             static_cast<ZTemplateEntityBlueprintFactory*>(scene->QueryInterface(TypeOf<ZTemplateEntityBlueprintFactory>()));
-        const ZEntityType* type = nullptr;
-        if (sceneTemplate != nullptr) {
-            type = sceneTemplate->GetSubEntityType(target.m_nIndex);
-        } else if (IEntityBlueprintFactory* sub = scene->GetSubEntityBlueprint(target.m_nIndex)) {
-            type = sub->GetEntityType();
+        // The scene's own copy of the entity's type once that template is linked; before (a
+        // template of a later sub-type), the type of the entity's own blueprint.
+        const ZEntityType* type = sceneTemplate != nullptr ? sceneTemplate->GetSubEntityType(target.m_nIndex) : nullptr;
+        if (type == nullptr) {
+            if (IEntityBlueprintFactory* sub = scene->GetSubEntityBlueprint(target.m_nIndex)) type = sub->GetEntityType();
         }
         const uint32_t id = override.propertyValue.nPropertyID;
         const SEntityPropertyEntry* entry = type != nullptr ? type->FindProperty(id) : nullptr;
