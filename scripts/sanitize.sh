@@ -20,6 +20,7 @@ programs=(
   platform/os/platform_os_tests
   runtime/resource/runtime_resource_tests
   runtime/entity/runtime_entity_tests
+  runtime/enum/runtime_enum_tests
 )
 
 # The job queue's races are a matter of timing and may show once in dozens of runs: its program
