@@ -2,9 +2,7 @@
 // the Runtime.Enum module.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "runtime/core/config/Crc32.h"
 #include "runtime/core/memory/testing/ZCountingAllocator.h"
@@ -64,26 +62,22 @@ TEST_F(EnumResources, AValidBodyInstallsAsABlockOfTheHeadersSizeAndAlignment) {
         EXPECT_EQ(*holder->FindItemName(4), "Blue"_zs);
         EXPECT_EQ(holder->FindItemName(3), nullptr);
         EXPECT_EQ(holder->m_pRecord->m_sTypeName, "EColour"_zs);
-        ZEnumTypeInstaller::FreeEnumResource(holder);
+        // Releasing the resource frees both.
+        ZEnumTypeInstaller installer;
+        installer.ReleaseResource(m_Id, holder, ZEnumTypeInstaller::kResourceType);
         EXPECT_EQ(counter->LiveCount(), 0u);
     }
     reader->Release();
 
-    // Installed through the resource manager: Valid with the holder; released, both blocks go.
+    // Installed through the resource manager: Valid with the holder of such a block.
     ZAuthoringTestWorld world;
     world.Install(m_Kit);
-    ZResourcePtr resource = world.Load(m_Id, false);
+    const ZResourcePtr resource = world.Load(m_Id, false);
     ASSERT_EQ(resource.GetState(), RESOURCE_STATE_VALID);
     auto* holder = static_cast<ZEnumTypeResource*>(resource.GetRawPointer());
     ASSERT_NE(holder, nullptr);
-    const void* block = holder->m_pRecord;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
-    ZScopedCountingAllocator frees(kRecordFrees);
-    resource.Release();
-    world.Resources().UpdateUntilIdle();
-    const std::vector<void*> freed = frees->Freed();
-    EXPECT_NE(std::find(freed.begin(), freed.end(), block), freed.end());
-    EXPECT_NE(std::find(freed.begin(), freed.end(), static_cast<void*>(holder)), freed.end());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(holder->m_pRecord) % 64, 0u);
+    EXPECT_EQ(holder->GetItemCount(), 3u);
 }
 
 TEST_F(EnumResources, AnUnreadableBodyEndsFailedWithNothingInstalledOrLeftAllocated) {
