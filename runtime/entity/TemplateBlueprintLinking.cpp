@@ -21,22 +21,6 @@ uint32_t HiddenPinID(const ZString& name) {
     return (id << 16) | (id >> 16);
 }
 
-// Inserts the pin entry before the first entry of its id, or appends it.
-void InsertPinEntry(TArray<SEntityPinEntry>& table, SEntityPinEntry&& entry) {
-    for (SEntityPinEntry& existing : table) {
-        if (existing.m_nPinID == entry.m_nPinID) {
-            table.Insert(&existing, std::move(entry));
-            return;
-        }
-    }
-    table.PushBack(std::move(entry));
-}
-
-template <typename T>
-void Trim(TArray<T>* table) {
-    if (table != nullptr) table->Reserve(table->Size(), true);
-}
-
 } // namespace
 
 void ZTemplateEntityBlueprintFactory::LinkTemplateBlueprint(const STemplateEntityBlueprint& record) {
@@ -112,7 +96,7 @@ void ZTemplateEntityBlueprintFactory::LinkTemplateBlueprint(const STemplateEntit
                     own->AddProperty(copy, false);
                 }
             }
-            Trim(own->m_pProperties);
+            TrimTable(own->m_pProperties);
         }
 
         if (!sub.exposedInterfaces.IsEmpty()) {
@@ -127,7 +111,7 @@ void ZTemplateEntityBlueprintFactory::LinkTemplateBlueprint(const STemplateEntit
                 if (found == nullptr || own->FindInterface(type) != nullptr) continue;
                 own->m_pInterfaces->PushBack({type, found->m_nOffset + off(j) - off(i)});
             }
-            Trim(own->m_pInterfaces);
+            TrimTable(own->m_pInterfaces);
         }
 
         if (!sub.exposedEntities.IsEmpty()) {
@@ -148,7 +132,7 @@ void ZTemplateEntityBlueprintFactory::LinkTemplateBlueprint(const STemplateEntit
                 }
                 own->m_pExposedEntities->PushBack(std::move(entry));
             }
-            Trim(own->m_pExposedEntities);
+            TrimTable(own->m_pExposedEntities);
         }
 
         if (!sub.entitySubsets.IsEmpty()) {
@@ -158,8 +142,8 @@ void ZTemplateEntityBlueprintFactory::LinkTemplateBlueprint(const STemplateEntit
                 for (const int32_t k : pair.m_value.entities) {
                     if (present(k)) ZEntityType::AddSubsetMember(subset, T(k), off(k) - off(i));
                 }
-                Trim(&subset->m_aMembers);
-                Trim(&subset->m_aNested);
+                TrimTable(&subset->m_aMembers);
+                TrimTable(&subset->m_aNested);
             }
         }
     }
@@ -230,8 +214,8 @@ void ZTemplateEntityBlueprintFactory::LinkTemplateBlueprint(const STemplateEntit
     for (uint32_t u = 0; u < n; ++u) {
         ZEntityType* type = m_aEntityTypes[u];
         if (type == nullptr || m_aOwnedEntityTypes[u] == 0) continue;
-        if (!type->IsShared(ZEntityType::SHARED_INPUT_PINS)) Trim(type->m_pInputPins);
-        if (!type->IsShared(ZEntityType::SHARED_OUTPUT_PIN_CONNECTIONS)) Trim(type->m_pOutputPinConnections);
+        if (!type->IsShared(ZEntityType::SHARED_INPUT_PINS)) TrimTable(type->m_pInputPins);
+        if (!type->IsShared(ZEntityType::SHARED_OUTPUT_PIN_CONNECTIONS)) TrimTable(type->m_pOutputPinConnections);
     }
 
     // 7. The root's (void) pair leads to the start of the block, where the entity manager keeps
@@ -246,6 +230,6 @@ void ZTemplateEntityBlueprintFactory::LinkTemplateBlueprint(const STemplateEntit
             }
         }
         interfaces.PushBack({TypeOf<void>(), -m_nReferenceOffset});
-        Trim(own->m_pInterfaces);
+        TrimTable(own->m_pInterfaces);
     }
 }

@@ -26,22 +26,6 @@ uint32_t TableMask(const ZEntityType& type) {
     return mask;
 }
 
-// Inserts the pin entry before the first entry of its id, or appends it.
-void InsertPinEntry(TArray<SEntityPinEntry>& table, SEntityPinEntry&& entry) {
-    for (SEntityPinEntry& existing : table) {
-        if (existing.m_nPinID == entry.m_nPinID) {
-            table.Insert(&existing, std::move(entry));
-            return;
-        }
-    }
-    table.PushBack(std::move(entry));
-}
-
-template <typename T>
-void Trim(TArray<T>* table) {
-    if (table != nullptr) table->Reserve(table->Size(), true);
-}
-
 } // namespace
 
 ZAspectEntityBlueprintFactory::ZAspectEntityBlueprintFactory(const ZRuntimeResourceID& resource,
@@ -178,20 +162,20 @@ void ZAspectEntityBlueprintFactory::MergeAspectEntityTypes() {
         merged->m_pInterfaces->PushBack({TypeOf<IEntity>(), m_pProxyData->m_nProxyOffset});
     }
 
-    Trim(merged->m_pInterfaces);
-    Trim(merged->m_pProperties);
-    Trim(merged->m_pEntityRefProperties);
-    Trim(merged->m_pResourceProperties);
-    Trim(merged->m_pExposedEntities);
+    TrimTable(merged->m_pInterfaces);
+    TrimTable(merged->m_pProperties);
+    TrimTable(merged->m_pEntityRefProperties);
+    TrimTable(merged->m_pResourceProperties);
+    TrimTable(merged->m_pExposedEntities);
     if (merged->m_pSubsets != nullptr) {
         for (SEntitySubsetEntry& subset : *merged->m_pSubsets) {
-            Trim(&subset.m_aMembers);
-            Trim(&subset.m_aNested);
+            TrimTable(&subset.m_aMembers);
+            TrimTable(&subset.m_aNested);
         }
     }
-    Trim(merged->m_pSubsets);
-    Trim(merged->m_pInputPins);
-    Trim(merged->m_pOutputPinConnections);
+    TrimTable(merged->m_pSubsets);
+    TrimTable(merged->m_pInputPins);
+    TrimTable(merged->m_pOutputPinConnections);
 }
 
 // ---- building and the passes --------------------------------------------------------------------

@@ -593,26 +593,34 @@ void ZTemplateEntityFactory::ApplyPinConnectionOverrides(ZTemplateEntityBlueprin
     }
 }
 
+template <typename TPass>
+void ZTemplateEntityFactory::ForEachSubEntityFactory(ZTemplateEntityBlueprintFactory& blueprint, const ZEntityRef& entity,
+                                                     uint8_t* keepStatus, TPass pass) {
+    const TArray<int64_t>& offsets = blueprint.GetSubEntityOffsets();
+    const TArray<uint32_t>& firsts = blueprint.GetFirstEntityIndices();
+    const uint32_t count = m_aSubEntityFactories.Size() < uint32_t(blueprint.GetSubEntityCount())
+                               ? m_aSubEntityFactories.Size()
+                               : uint32_t(blueprint.GetSubEntityCount());
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!blueprint.IsSubEntityPresent(int32_t(i)) || !blueprint.IsLaidOut(i) || m_aSubEntityFactories[i] == nullptr) {
+            continue;
+        }
+        pass(m_aSubEntityFactories[i], entity.Offset(offsets[i]), keepStatus != nullptr ? keepStatus + firsts[i] : nullptr);
+    }
+}
+
 void ZTemplateEntityFactory::ConfigureEntity(const ZEntityRef& entity, const SExternalSceneMap* externalScenes,
                                              uint8_t* keepStatus) {
     if (!m_bCompiled) Compile();
     ZTemplateEntityBlueprintFactory* blueprint = GetTemplateBlueprint();
     if (blueprint == nullptr || entity.IsEmpty()) return;
     const TArray<int64_t>& offsets = blueprint->GetSubEntityOffsets();
-    const TArray<uint32_t>& firsts = blueprint->GetFirstEntityIndices();
     const TArray<int32_t>& rootIndices = blueprint->GetRootEntityIndices();
-    const uint32_t count = m_aSubEntityFactories.Size() < uint32_t(blueprint->GetSubEntityCount())
-                               ? m_aSubEntityFactories.Size()
-                               : uint32_t(blueprint->GetSubEntityCount());
 
     // 2. The sub-entities' own factories.
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!blueprint->IsSubEntityPresent(int32_t(i)) || !blueprint->IsLaidOut(i) || m_aSubEntityFactories[i] == nullptr) {
-            continue;
-        }
-        m_aSubEntityFactories[i]->ConfigureEntity(entity.Offset(offsets[i]), externalScenes,
-                                                  keepStatus != nullptr ? keepStatus + firsts[i] : nullptr);
-    }
+    ForEachSubEntityFactory(*blueprint, entity, keepStatus, [&](IEntityFactory* factory, const ZEntityRef& sub, uint8_t* status) {
+        factory->ConfigureEntity(sub, externalScenes, status);
+    });
     auto isKept = [&](int32_t subEntity, int32_t entityIndex) {
         if (keepStatus == nullptr) return false;
         const int64_t index = int64_t(rootIndices[uint32_t(subEntity)]) + entityIndex;
@@ -666,18 +674,9 @@ void ZTemplateEntityFactory::ConfigureSubEntities(const ZEntityRef& entity, cons
                                                   uint8_t* keepStatus) {
     ZTemplateEntityBlueprintFactory* blueprint = GetTemplateBlueprint();
     if (blueprint == nullptr || entity.IsEmpty()) return;
-    const TArray<int64_t>& offsets = blueprint->GetSubEntityOffsets();
-    const TArray<uint32_t>& firsts = blueprint->GetFirstEntityIndices();
-    const uint32_t count = m_aSubEntityFactories.Size() < uint32_t(blueprint->GetSubEntityCount())
-                               ? m_aSubEntityFactories.Size()
-                               : uint32_t(blueprint->GetSubEntityCount());
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!blueprint->IsSubEntityPresent(int32_t(i)) || !blueprint->IsLaidOut(i) || m_aSubEntityFactories[i] == nullptr) {
-            continue;
-        }
-        m_aSubEntityFactories[i]->ConfigureSubEntities(entity.Offset(offsets[i]), externalScenes,
-                                                       keepStatus != nullptr ? keepStatus + firsts[i] : nullptr);
-    }
+    ForEachSubEntityFactory(*blueprint, entity, keepStatus, [&](IEntityFactory* factory, const ZEntityRef& sub, uint8_t* status) {
+        factory->ConfigureSubEntities(sub, externalScenes, status);
+    });
     ApplyReferenceRecords(m_PostInitReferenceRecords, entity, externalScenes, keepStatus, true);
     ApplyOverrides(m_aPostInitOverrides, entity, externalScenes, true);
 }

@@ -143,6 +143,11 @@ private:
     void ApplyPinConnectionOverrides(ZTemplateEntityBlueprintFactory& blueprint, const ZEntityRef& root,
                                      const SExternalSceneMap* externalScenes);
     void DestroyCompiledValues();
+    // Calls pass(factory, sub-entity, its keep-status bytes) for each present sub-entity with a
+    // factory, first to last.
+    template <typename TPass>
+    void ForEachSubEntityFactory(ZTemplateEntityBlueprintFactory& blueprint, const ZEntityRef& entity,
+                                 uint8_t* keepStatus, TPass pass);
 
     STemplateEntityFactory* m_pFactoryData;
     TArray<ZResourcePtr> m_aFactoryPointers;

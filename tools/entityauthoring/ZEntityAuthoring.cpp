@@ -14,6 +14,12 @@
 #include "tools/entityauthoring/ZTemplateAuthoring.h"
 #include "tools/packagewriter/ZPackageWriter.h"
 
+// The kit writes the engine's own records, whose layouts are the file format.
+static_assert(sizeof(SCppEntityBlueprint) == 40 && sizeof(SCppEntity) == 32 && sizeof(SExtendedCppEntityBlueprint) == 24 &&
+              sizeof(STemplateEntityBlueprint) == 200 && sizeof(STemplateEntityFactory) == 88 &&
+              sizeof(SEnumTypeRecord) == 64 && sizeof(SEntityTemplateProperty) == 24 &&
+              sizeof(SEntityTemplateReference) == 32);
+
 namespace {
 
 ZString Derived(const ZString& name, const char* type) {

@@ -3,6 +3,8 @@
 // tests only): a fixture with the kit and a test world, and short forms of property values.
 #include <gtest/gtest.h>
 
+#include "EntityResourceTestSupport.h" // Value
+
 #include "runtime/core/config/Crc32.h"
 #include "runtime/entity/EntityResourceRecords.h"
 #include "runtime/entity/ZEntityManager.h"
@@ -14,14 +16,6 @@
 #include "tools/entityauthoring/ZTemplateAuthoring.h"
 
 namespace entity_test {
-
-template <typename T>
-SEntityTemplateProperty Value(const char* member, const T& value) {
-    SEntityTemplateProperty property;
-    property.nPropertyID = Crc32Of(member);
-    property.value.Set(value);
-    return property;
-}
 
 template <typename T>
 ZVariant Constant(const T& value) {
