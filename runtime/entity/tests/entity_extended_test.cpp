@@ -126,6 +126,21 @@ TEST_F(Extended, ResourceStorageIsHeldWhileTheEntityLivesAndReleasedWithIt) {
     EXPECT_EQ(held.GetEntry()->GetRefCount(), before);
 }
 
+TEST_F(Extended, AcquiredResourcesOfTheNativeValuesLandInTheExtendedBlueprintsHolders) {
+    const ZRuntimeResourceID acquired = m_Kit.AddEnum("test/acquired"_zs, "EAcquired"_zs, {"A"_zs}, {1});
+    const SAuthoredEntityType holding = m_Kit.AddNativeEntity("test/holdingprobe"_zs, TypeOf<ZTestProbeEntity>(),
+                                                              {Value("m_pResource", acquired)});
+    const SAuthoredEntityType extended = m_Kit.AddExtendedEntity("test/acquiring"_zs, holding, {Extra("W", EPT_INT32)});
+    m_World.Install(m_Kit);
+    const ZResourcePtr resource = m_World.Load(acquired);
+    ZEntityRef entity = m_World.Spawn(extended.m_Type);
+    auto* probe = As<ZTestProbeEntity>(entity);
+    ASSERT_NE(probe, nullptr);
+    // The post-init pass acquired the resource through the extended blueprint's holder.
+    EXPECT_EQ(probe->m_pResource.GetIndex(), resource.GetIndex());
+    m_World.Delete(entity);
+}
+
 TEST_F(Extended, TheRegistryTakesNewSlotsThenReusesFreedOnesAndRefusesWhenAllAreLive) {
     const SAuthoredEntityType extended = m_Kit.AddExtendedEntity("test/registered"_zs, m_Probe, {Extra("X", EPT_INT32)});
     InstallAndLoad(extended.m_Type);

@@ -130,6 +130,25 @@ TEST_F(Templates, RemovedSubEntitiesGetNothingAndReferencesToThemAreDropped) {
     EXPECT_EQ(ZTestProbeEntity::s_nLive.load(), 0);
 }
 
+TEST_F(Templates, ATemplateWhoseRootIsRemovedCannotBeBuilt) {
+    ZTemplateAuthoring description;
+    const int32_t root = description.AddSubEntity(m_Probe, "Root"_zs);
+    description.AddSubEntity(m_Probe, "Other"_zs, root);
+    description.SetEditorOnly(root);
+    const SAuthoredEntityType authored = m_Kit.AddTemplate("test/rootless"_zs, description);
+    ASSERT_EQ(InstallAndLoad(authored.m_Type).GetState(), RESOURCE_STATE_VALID);
+    IEntityBlueprintFactory* blueprint = static_cast<IEntityBlueprintFactory*>(m_World.Load(authored.m_Blueprint).GetRawPointer());
+    EXPECT_EQ(blueprint->IsBuildable(), 0);
+    uint32_t size = 0, alignment = 0;
+    int64_t rootOffset = 0;
+    blueprint->GetMemoryRequirements(size, alignment, rootOffset);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(rootOffset, -1);
+    alignas(16) uint8_t memory[64];
+    EXPECT_TRUE(blueprint->CreateEntity(memory, nullptr, nullptr, nullptr).IsEmpty());
+    EXPECT_EQ(ZTestProbeEntity::s_nLive.load(), 0);
+}
+
 TEST_F(Templates, PlatformSpecificValuesReplaceThePlainValueOnTheirPlatform) {
     struct SCase {
         uint32_t m_nPlatform;
