@@ -67,7 +67,7 @@ public:
     // Makes the device the last-used one, reporting the change as a poll would.
     void SetLastUsedDevice(ZInputDevice* device);
     // Pads that are active, connected and report input.
-    int32_t CountUsablePads();
+    using ZInputDeviceManager::CountUsablePads;
     bool HasPadPresenceFlipped() const { return m_bPadPresenceFlipped; }
 
     // The text GetClipboardText hands out (cut to 1023 characters); empty: none.
@@ -86,7 +86,6 @@ public:
 private:
     template <typename T>
     T* Adopt(T* device);
-    static bool IsUsablePad(ZInputDevice* device);
     void ChangeLastUsedDevice(ZInputDevice* device);
 
     ZInputDevice* m_pLastUsedDevice = nullptr;
