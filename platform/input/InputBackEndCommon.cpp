@@ -352,7 +352,9 @@ bool InputBackEndCommon::EnumerateDevices(std::vector<SInputDeviceInstance>& out
         SInputDeviceInstance instance;
         instance.m_InstanceGuid = pad->m_InstanceGuid;
         instance.m_ProductGuid = MakeInputProductGuid(pad->m_Identity.m_nVendorId, pad->m_Identity.m_nProductId);
-        instance.m_nType = pad->m_Identity.m_bStandardLayout ? kPadTypeStandard : kPadTypeJoystick;
+        instance.m_nType = pad->m_Identity.m_nType != 0 ? pad->m_Identity.m_nType
+                           : pad->m_Identity.m_bStandardLayout ? kPadTypeStandard
+                                                               : kPadTypeJoystick;
         instance.m_bStandardPad = pad->m_bStandard;
         CopyName(instance.m_szProductName, pad->m_Identity.m_sName);
         CopyName(instance.m_szInstanceName, pad->m_Identity.m_sName);

@@ -86,6 +86,7 @@ struct SPadIdentity {
     uint16_t m_nProductId = 0;
     std::string m_sName;
     bool m_bStandardLayout = false;  // the source reads it in the standard layout
+    uint32_t m_nType = 0;            // the device type word to list; 0: the one of its layout
     int32_t m_nAxes = 0;
     int32_t m_nButtons = 0;
     int32_t m_nHats = 0;

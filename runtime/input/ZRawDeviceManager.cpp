@@ -1,5 +1,6 @@
 #include "runtime/input/ZRawDeviceManager.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,10 +26,16 @@ namespace {
 
 constexpr int32_t kFootControllerKitVersion = 512;
 
-// "DontUseDirectInputGamepads", read once in the process.
+// "DontUseDirectInputGamepads", read once in the process (-1: not yet).
+std::atomic<int32_t> g_nGenericPadsAllowed{-1};
+
 bool AreGenericPadsAllowed() {
-    static const bool allowed = !GetApplicationOptionBool("DontUseDirectInputGamepads"_zs, false);
-    return allowed;
+    int32_t allowed = g_nGenericPadsAllowed.load(std::memory_order_acquire);
+    if (allowed < 0) {
+        allowed = GetApplicationOptionBool("DontUseDirectInputGamepads"_zs, false) ? 0 : 1;
+        g_nGenericPadsAllowed.store(allowed, std::memory_order_release);
+    }
+    return allowed != 0;
 }
 
 bool IsProduct(const ZGuid& product, uint16_t vendor, uint16_t id) {
@@ -81,6 +88,8 @@ void ProbeVr(SRawDeviceProbe& probe) {
 }
 
 } // namespace
+
+void ZRawDeviceManager::ForgetApplicationOptions() { g_nGenericPadsAllowed.store(-1, std::memory_order_release); }
 
 ZRawDeviceManager::ZRawDeviceManager(platform::WindowHandle window) : m_pWindow(window) {}
 

@@ -101,6 +101,9 @@ public:
     // Whether a new controller goes ahead of one already listed.
     static bool RanksAhead(const ZGameControlDeviceWindows& newcomer, const ZGameControlDeviceWindows& listed);
 
+    // Forgets the once-per-process read of "DontUseDirectInputGamepads" (tests).
+    static void ForgetApplicationOptions();
+
     // The input layer runs (no enumeration without it).
     bool HasInputLayer() const;
     const TArray<ZGameControlDeviceWindows*>& GetGameControllers() const { return m_aGameControllers; }
