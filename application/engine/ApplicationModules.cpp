@@ -4,7 +4,9 @@
 #include "game/input/ZGameInputModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
+#include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -138,12 +140,14 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZSystemPusherModule>,        // System.Pusher
     &PlainModule<13>,                    // System.VR.Oculus
     &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
-    &PlainModule<20>,  &PlainModule<21>, &PlainModule<22>,
+    &Module<ZRuntimeEntityModule>,       // Runtime.Entity
+    &PlainModule<21>,  &PlainModule<22>,
     &Module<ZRuntimeInputModule>,        // Runtime.Input
     &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
     &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
-    &PlainModule<38>,  &PlainModule<39>, &PlainModule<40>,
+    &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder
+    &PlainModule<39>,  &PlainModule<40>,
     &Module<ZSystemCrowdsModule>,        // System.Crowds
     &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>, &PlainModule<46>, &PlainModule<47>,
     &PlainModule<48>,  &PlainModule<49>, &PlainModule<50>, &PlainModule<51>, &PlainModule<52>, &PlainModule<53>,
