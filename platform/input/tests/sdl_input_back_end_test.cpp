@@ -215,7 +215,8 @@ TEST_F(SdlInputBackEndTest, TheMakersPadsAreReadThroughTheirRecordsByUser) {
     VirtualPad pad(0x054C, 0x09CC, "Test DS4");
     ASSERT_TRUE(pad.Attach());
     m_BackEnd.Update();
-    const SInputDeviceInstance* listed = FindByProduct(Devices(), 0x054C, 0x09CC);
+    const std::vector<SInputDeviceInstance> devices = Devices();
+    const SInputDeviceInstance* listed = FindByProduct(devices, 0x054C, 0x09CC);
     ASSERT_NE(listed, nullptr);
     EXPECT_FALSE(listed->m_bStandardPad);
     SStandardPadCapabilities caps;
@@ -256,7 +257,8 @@ TEST_F(SdlInputBackEndTest, AGenericJoystickReportsRangedAxesHatsAndButtons) {
     VirtualPad stick(0x1234, 0x5678, "Test Stick", 7, 12, 1);
     ASSERT_TRUE(stick.Attach());
     m_BackEnd.Update();
-    const SInputDeviceInstance* listed = FindByProduct(Devices(), 0x1234, 0x5678);
+    const std::vector<SInputDeviceInstance> devices = Devices();
+    const SInputDeviceInstance* listed = FindByProduct(devices, 0x1234, 0x5678);
     ASSERT_NE(listed, nullptr);
     EXPECT_FALSE(listed->m_bStandardPad);
     EXPECT_EQ(listed->m_nType, kInputTypeHid | (kInputSubtypeStandard << 8) | kInputTypeJoystick);
