@@ -41,13 +41,24 @@ int32_t ScriptedInputBackEnd::PlugPad(const SPadIdentity& identity) {
     return id;
 }
 
-int32_t ScriptedInputBackEnd::PlugStandardPad(uint16_t vendorId, uint16_t productId, const char* name) {
+namespace {
+
+// A pad's identity by its ids and name: the same pad plugged in again has the same one.
+SPadIdentity MakeIdentity(uint16_t vendorId, uint16_t productId, const char* name) {
     SPadIdentity identity;
     identity.m_sName = name != nullptr ? name : "";
     identity.m_nVendorId = vendorId;
     identity.m_nProductId = productId;
-    identity.m_nIdentityHash = HashInputIdentity(identity.m_sName.data(), identity.m_sName.size(),
-                                                 HashInputIdentity(&identity.m_nVendorId, 4));
+    const uint16_t ids[2] = {vendorId, productId};
+    identity.m_nIdentityHash =
+        HashInputIdentity(identity.m_sName.data(), identity.m_sName.size(), HashInputIdentity(ids, sizeof ids));
+    return identity;
+}
+
+} // namespace
+
+int32_t ScriptedInputBackEnd::PlugStandardPad(uint16_t vendorId, uint16_t productId, const char* name) {
+    SPadIdentity identity = MakeIdentity(vendorId, productId, name);
     identity.m_bStandardLayout = true;
     identity.m_nAxes = 6;
     identity.m_nButtons = 15;
@@ -57,12 +68,7 @@ int32_t ScriptedInputBackEnd::PlugStandardPad(uint16_t vendorId, uint16_t produc
 
 int32_t ScriptedInputBackEnd::PlugJoystick(uint16_t vendorId, uint16_t productId, const char* name, int32_t axes,
                                            int32_t buttons, int32_t hats) {
-    SPadIdentity identity;
-    identity.m_sName = name != nullptr ? name : "";
-    identity.m_nVendorId = vendorId;
-    identity.m_nProductId = productId;
-    identity.m_nIdentityHash = HashInputIdentity(identity.m_sName.data(), identity.m_sName.size(),
-                                                 HashInputIdentity(&identity.m_nVendorId, 4));
+    SPadIdentity identity = MakeIdentity(vendorId, productId, name);
     identity.m_nAxes = axes;
     identity.m_nButtons = buttons;
     identity.m_nHats = hats;

@@ -44,8 +44,7 @@ void ZGameControlDeviceWindows::ApplyMappedButtons(int32_t count) {
         SetButtonState(button, m_aMappedButtons[button] != 0, GetCurrentTime());
 }
 
-void ZGameControlDeviceWindows::ApplyAnalogValuesWithDeadZones() {
-    const float* raw = m_afAnalogValues;
+void ZGameControlDeviceWindows::SetAxesWithDeadZones(const float* raw) {
     float values[kAnalogValueCount];
     ApplyRadialDeadZone(raw[0], raw[1], kStickDeadZone, values[0], values[1]);
     ApplyRadialDeadZone(raw[2], raw[3], kStickDeadZone, values[2], values[3]);

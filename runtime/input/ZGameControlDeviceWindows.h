@@ -45,10 +45,10 @@ protected:
     void BeginPoll();
     // Buttons 0 to `count` - 1 through the button update from the mapped buttons.
     void ApplyMappedButtons(int32_t count);
-    // The analog values become axes 0-5: the stick dead zone (threshold 0.25) on both sticks and
+    // Six analog values become axes 0-5: the stick dead zone (threshold 0.25) on both sticks and
     // the trigger dead zone on both triggers, each raw value the analog value. The stick dead-zone
     // field becomes 0.25.
-    void ApplyAnalogValuesWithDeadZones();
+    void SetAxesWithDeadZones(const float* analog);
 
     uint8_t m_aMappedButtons[kMappedButtonCount] = {};
     float m_afAnalogValues[kAnalogValueCount] = {};

@@ -57,14 +57,7 @@ void ZGameControlVirtualWindows::Poll(bool blocked) {
     m_pLinkedPad->Poll(blocked);
 
     const uint8_t* mapped = m_pLinkedPad->GetMappedButtons();
-    const float* analog = m_pLinkedPad->GetAnalogValues();
-    float values[kAnalogValueCount];
-    ApplyRadialDeadZone(analog[0], analog[1], kStickDeadZone, values[0], values[1]);
-    ApplyRadialDeadZone(analog[2], analog[3], kStickDeadZone, values[2], values[3]);
-    values[4] = ApplyTriggerDeadZone(analog[4]);
-    values[5] = ApplyTriggerDeadZone(analog[5]);
-    for (int32_t axis = 0; axis < kAnalogValueCount; ++axis) SetAxisState(axis, values[axis], analog[axis]);
-    SetDeadZone(kStickDeadZone);
+    SetAxesWithDeadZones(m_pLinkedPad->GetAnalogValues());
 
     for (int32_t button = 0; button < kMappedButtonCount; ++button) SetButtonState(button, mapped[button] != 0, now);
     const SPadBindingButton* bindings = GetPadBindingButtons();

@@ -42,7 +42,7 @@ bool ZGameControlWindows::IsSonyProduct(const ZGuid& product) {
 ZGameControlWindows::ZGameControlWindows(const platform::SInputGuid& instance, const ZGuid& product,
                                          platform::WindowHandle window, const char* instanceName,
                                          const char* productName)
-    : ZGameControlDeviceWindows(kButtonCount, kStandardPadAxisCount), m_pWindow(window) {
+    : ZGameControlDeviceWindows(kButtonCount, kStandardPadAxisCount), m_Device(instance), m_pWindow(window) {
     SetInstanceGuid(ToZGuid(instance));
     SetProductGuid(product);
     if (instanceName != nullptr) std::strncpy(m_szInstanceName, instanceName, sizeof m_szInstanceName - 1);
@@ -52,21 +52,21 @@ ZGameControlWindows::ZGameControlWindows(const platform::SInputGuid& instance, c
     SetAxisNames(kStandardPadAxisNames);
 }
 
-ZGameControlWindows::~ZGameControlWindows() { Close(); }
+ZGameControlWindows::~ZGameControlWindows() = default;
 
 bool ZGameControlWindows::Open(bool /*background*/) {
+    if (!m_Device.Open()) return false;
     platform::InputBackEnd* layer = platform::GetInputBackEnd();
-    if (m_nDevice < 0) m_nDevice = layer->OpenDevice(ToInputGuid(GetInstanceGuid()));
-    if (m_nDevice < 0) return false;
+    const int32_t handle = m_Device.GetHandle();
     m_Capabilities = platform::SJoystickCapabilities();
-    layer->GetJoystickCapabilities(m_nDevice, m_Capabilities);
+    layer->GetJoystickCapabilities(handle, m_Capabilities);
     m_nSticks = std::min<int32_t>(int32_t(m_Capabilities.m_nAxes / 2), 3);
     if (m_nSticks < 2) return false;
     std::vector<platform::SJoystickAxisObject> axes;
-    if (!layer->GetJoystickAxes(m_nDevice, axes)) return false;
+    if (!layer->GetJoystickAxes(handle, axes)) return false;
     for (const platform::SJoystickAxisObject& axis : axes) {
         m_abAxisPresent[AxisOf(axis.m_eKind)] = true;
-        if (!layer->SetJoystickAxisRange(m_nDevice, axis.m_nId, -kAxisRange, kAxisRange)) break;
+        if (!layer->SetJoystickAxisRange(handle, axis.m_nId, -kAxisRange, kAxisRange)) break;
     }
     m_nButtonsUsed = std::min<int32_t>(int32_t(m_Capabilities.m_nButtons), 16);
     AssignAxesAndButtons();
@@ -90,43 +90,13 @@ void ZGameControlWindows::AssignAxesAndButtons() {
               m_anButtonSources);
 }
 
-bool ZGameControlWindows::Close() {
-    if (m_nDevice < 0) return false;
-    platform::InputBackEnd* layer = platform::GetInputBackEnd();
-    layer->UnacquireDevice(m_nDevice);
-    layer->CloseDevice(m_nDevice);
-    m_nDevice = -1;
-    m_bAcquired = false;
-    return true;
-}
-
-bool ZGameControlWindows::AcquireWithRetries(int32_t retries) {
-    if (m_nDevice < 0) return false;
-    platform::InputBackEnd* layer = platform::GetInputBackEnd();
-    for (int32_t attempt = 0; attempt <= retries; ++attempt) {
-        if (layer->AcquireDevice(m_nDevice)) {
-            m_bAcquired = true;
-            return true;
-        }
-    }
-    m_bAcquired = false;
-    return false;
-}
-
-bool ZGameControlWindows::Unacquire() {
-    if (m_nDevice < 0) return false;
-    platform::GetInputBackEnd()->UnacquireDevice(m_nDevice);
-    m_bAcquired = false;
-    return true;
-}
-
 void ZGameControlWindows::Poll(bool /*blocked*/) {
     BeginPoll();
-    if (m_nDevice < 0 || !IsActive()) return;
-    if (!m_bAcquired) Acquire();
+    if (!m_Device.Exists() || !IsActive()) return;
+    if (!m_Device.IsAcquired()) Acquire();
     platform::SJoystickState state;
-    if (!platform::GetInputBackEnd()->ReadJoystickState(m_nDevice, state)) {
-        m_bAcquired = false;
+    if (!platform::GetInputBackEnd()->ReadJoystickState(m_Device.GetHandle(), state)) {
+        m_Device.MarkLost();
         return;
     }
     const int64_t now = GetCurrentTime();

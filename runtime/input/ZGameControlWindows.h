@@ -13,6 +13,7 @@
 #include "platform/input/InputBackEnd.h"
 #include "platform/window/Window.h"
 #include "runtime/input/ZGameControlDeviceWindows.h"
+#include "runtime/input/ZInputLayerDevice.h"
 
 class ZGameControlWindows final : public ZGameControlDeviceWindows {
 public:
@@ -27,16 +28,16 @@ public:
                         const char* instanceName, const char* productName);
     ~ZGameControlWindows() override;
 
-    bool IsConnected() const override { return m_nDevice >= 0; }
+    bool IsConnected() const override { return m_Device.Exists(); }
     // False when the joystick cannot be opened or has fewer than 4 axes.
     bool Open(bool background) override;
-    bool Close() override;
+    bool Close() override { return m_Device.Close(); }
     void Poll(bool blocked) override;
     bool Acquire() override { return AcquireWithRetries(0); }
-    bool AcquireWithRetries(int32_t retries) override;
-    bool Unacquire() override;
+    bool AcquireWithRetries(int32_t retries) override { return m_Device.AcquireWithRetries(retries); }
+    bool Unacquire() override { return m_Device.Unacquire(); }
     int32_t GetRank() const override { return 2; }
-    bool HasInputPresence() const override { return m_nDevice >= 0; }
+    bool HasInputPresence() const override { return m_Device.Exists(); }
     bool UsesFallbackLayout() const override { return m_bFallbackLayout; }
 
     // Whether the product GUID is one of the maker's four pads (vendor 054C; PIDVID form).
@@ -52,9 +53,8 @@ public:
 private:
     void AssignAxesAndButtons();
 
-    int32_t m_nDevice = -1;
+    ZInputLayerDevice m_Device;
     platform::WindowHandle m_pWindow = nullptr;
-    bool m_bAcquired = false;
     char m_szInstanceName[260] = {};
     char m_szProductName[260] = {};
     int32_t m_nSticks = 0;

@@ -343,3 +343,12 @@ bool ZInputDeviceManager::IsReportedChange(const ZInputDevice* from, const ZInpu
     return from == nullptr || to == nullptr || from->GetType() == eInputDevice_GameController ||
            to->GetType() == eInputDevice_GameController;
 }
+
+void ZInputDeviceManager::ChangeLastUsedDevice(ZInputDevice* device) {
+    if (device == m_pLastUsedDevice) return;
+    ZInputDevice* previous = m_pLastUsedDevice;
+    m_pLastUsedDevice = device;
+    if (!IsReportedChange(previous, device)) return;
+    m_bLastUsedChanged = true;
+    m_LastUsedDeviceEvent.Invoke();
+}

@@ -97,6 +97,16 @@ protected:
     // Whether a change of the last-used device is reported: either side is null or a game
     // controller (a change between keyboard and mouse is not).
     static bool IsReportedChange(const ZInputDevice* from, const ZInputDevice* to);
+    // Makes the device the last-used one; a change IsReportedChange reports sets the changed flag
+    // and raises the last-used-device event.
+    void ChangeLastUsedDevice(ZInputDevice* device);
+
+    // The last-used device and the two events of a platform's manager (the base's operations
+    // leave them alone).
+    ZInputDevice* m_pLastUsedDevice = nullptr;
+    bool m_bLastUsedChanged = false;
+    ZEvent<void()> m_LastUsedDeviceEvent;
+    ZEvent<void()> m_PadPresenceEvent;
 
     ZInputDevice* m_apDevices[kMaxDevices] = {};
     int32_t m_nDeviceCount = 0;

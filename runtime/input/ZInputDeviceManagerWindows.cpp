@@ -257,33 +257,8 @@ bool ZInputDeviceManagerWindows::PollAll(bool blocked) {
     return true;
 }
 
-void ZInputDeviceManagerWindows::ChangeLastUsedDevice(ZInputDevice* device) {
-    if (device == m_pLastUsedDevice) return;
-    ZInputDevice* previous = m_pLastUsedDevice;
-    m_pLastUsedDevice = device;
-    if (!IsReportedChange(previous, device)) return;
-    m_bLastUsedChanged = true;
-    m_LastUsedDeviceEvent.Invoke();
-}
-
 void ZInputDeviceManagerWindows::UpdateLastUsedDevice() {
     if (ZInputDevice* device = FindDeviceWithInput(m_pLastUsedDevice)) ChangeLastUsedDevice(device);
-}
-
-void ZInputDeviceManagerWindows::AddLastUsedDeviceListener(const InputDeviceListener& listener) {
-    m_LastUsedDeviceEvent.AddListener(listener);
-}
-
-void ZInputDeviceManagerWindows::RemoveLastUsedDeviceListener(const InputDeviceListener& listener) {
-    m_LastUsedDeviceEvent.RemoveListener(listener);
-}
-
-void ZInputDeviceManagerWindows::AddPadPresenceListener(const InputDeviceListener& listener) {
-    m_PadPresenceEvent.AddListener(listener);
-}
-
-void ZInputDeviceManagerWindows::RemovePadPresenceListener(const InputDeviceListener& listener) {
-    m_PadPresenceEvent.RemoveListener(listener);
 }
 
 const char* ZInputDeviceManagerWindows::GetClipboardText() {

@@ -52,13 +52,17 @@ public:
     void UpdateLastUsedDevice() override;
     ZInputDevice* GetLastUsedDevice() override { return m_pLastUsedDevice; }
     bool HasLastUsedDeviceChanged() override { return m_bLastUsedChanged; }
-    void AddLastUsedDeviceListener(const InputDeviceListener& listener) override;
-    void RemoveLastUsedDeviceListener(const InputDeviceListener& listener) override;
+    void AddLastUsedDeviceListener(const InputDeviceListener& listener) override { m_LastUsedDeviceEvent.AddListener(listener); }
+    void RemoveLastUsedDeviceListener(const InputDeviceListener& listener) override {
+        m_LastUsedDeviceEvent.RemoveListener(listener);
+    }
     const char* GetClipboardText() override;
     bool IsAnyPadConnected() override { return CountUsablePads() > 0; }
     bool IsKeyboardAvailable() override { return true; }
-    void AddPadPresenceListener(const InputDeviceListener& listener) override;
-    void RemovePadPresenceListener(const InputDeviceListener& listener) override;
+    void AddPadPresenceListener(const InputDeviceListener& listener) override { m_PadPresenceEvent.AddListener(listener); }
+    void RemovePadPresenceListener(const InputDeviceListener& listener) override {
+        m_PadPresenceEvent.RemoveListener(listener);
+    }
 
     // Set by the runtime input module.
     void SetHotplugEnabled(bool enabled) { m_bHotplugEnabled = enabled; }
@@ -92,13 +96,10 @@ private:
     void RelinkVirtualPads();
     void AttachComboDevices();
     void SyncDevices();
-    void ChangeLastUsedDevice(ZInputDevice* device);
     void OnRawDeviceNotice(ZInputDevice* device, bool arrived);
 
     ZVirtualControlWindows* m_pComboDevice = nullptr;
     TArray<ZGameControlVirtualWindows*> m_aVirtualPads;
-    ZInputDevice* m_pLastUsedDevice = nullptr;
-    bool m_bLastUsedChanged = false;
     bool m_bBackground = false;
     char m_szClipboard[kClipboardCapacity] = {};
     platform::WindowHandle m_pWindow = nullptr;
@@ -108,8 +109,6 @@ private:
     bool m_bPadPresenceFlipped = false;
     bool m_bAsynchronous = false;
     bool m_bEnumerationPending = false;
-    ZEvent<void()> m_PadPresenceEvent;
-    ZEvent<void()> m_LastUsedDeviceEvent;
     bool m_bInitialized = false;
     bool m_bStartedLayer = false;
     uint32_t m_nLayerChanges = 0;

@@ -61,60 +61,25 @@ int32_t FixedTextKey(int32_t key) {
 
 ZKeyboardWindows::ZKeyboardWindows(const platform::SInputGuid& instance, platform::WindowHandle window,
                                    const char* instanceName, const char* productName)
-    : m_InstanceGuid(instance), m_pWindow(window) {
+    : m_Device(instance), m_pWindow(window) {
     SetButtonNames(kKeyboardKeyNames);
     CopyText(m_szInstanceName, instanceName);
     CopyText(m_szProductName, productName);
     SetName(m_szInstanceName);
 }
 
-ZKeyboardWindows::~ZKeyboardWindows() { Close(); }
+ZKeyboardWindows::~ZKeyboardWindows() = default;
 
-bool ZKeyboardWindows::Open(bool /*background*/) {
-    platform::InputBackEnd* layer = platform::GetInputBackEnd();
-    if (m_nDevice < 0) m_nDevice = layer->OpenDevice(m_InstanceGuid);
-    if (m_nDevice < 0) return false;
-    return Acquire();
-}
-
-bool ZKeyboardWindows::Close() {
-    if (m_nDevice < 0) return false;
-    platform::InputBackEnd* layer = platform::GetInputBackEnd();
-    layer->UnacquireDevice(m_nDevice);
-    layer->CloseDevice(m_nDevice);
-    m_nDevice = -1;
-    m_bAcquired = false;
-    return true;
-}
-
-bool ZKeyboardWindows::AcquireWithRetries(int32_t retries) {
-    if (m_nDevice < 0) return false;
-    platform::InputBackEnd* layer = platform::GetInputBackEnd();
-    for (int32_t attempt = 0; attempt <= retries; ++attempt) {
-        if (layer->AcquireDevice(m_nDevice)) {
-            m_bAcquired = true;
-            return true;
-        }
-    }
-    m_bAcquired = false;
-    return false;
-}
-
-bool ZKeyboardWindows::Unacquire() {
-    if (m_nDevice < 0) return false;
-    platform::GetInputBackEnd()->UnacquireDevice(m_nDevice);
-    m_bAcquired = false;
-    return true;
-}
+bool ZKeyboardWindows::Open(bool /*background*/) { return m_Device.Open() && Acquire(); }
 
 void ZKeyboardWindows::Activate() {
     ZKeyboardDevice::Activate();
-    if (m_nDevice < 0 || !m_bAcquired) return;
+    if (!m_Device.Exists() || !m_Device.IsAcquired()) return;
     // Keys pressed while inactive are not reported.
     platform::InputBackEnd* layer = platform::GetInputBackEnd();
     for (;;) {
-        const int32_t count = layer->ReadKeyEvents(m_nDevice, m_aEvents, kEventCapacity);
-        if (count < 0) m_bAcquired = false;
+        const int32_t count = layer->ReadKeyEvents(m_Device.GetHandle(), m_aEvents, kEventCapacity);
+        if (count < 0) m_Device.MarkLost();
         if (count < kEventCapacity) break;
     }
 }
@@ -122,7 +87,7 @@ void ZKeyboardWindows::Activate() {
 const char* ZKeyboardWindows::GetButtonDisplayName(int32_t key) const {
     static char s_szName[260];
     s_szName[0] = '\0';
-    if (m_nDevice < 0 || key < 0 || key > 255) return s_szName;
+    if (!m_Device.Exists() || key < 0 || key > 255) return s_szName;
     char16_t name[64];
     const int32_t length = platform::GetKeyboardKeyName(uint32_t(key), name, 64);
     if (length > 0) {
@@ -161,12 +126,12 @@ int32_t ZKeyboardWindows::CurrentModifiers(bool pressed) const {
 }
 
 void ZKeyboardWindows::Poll(bool blocked) {
-    if (m_nDevice < 0 || !IsActive()) return;
-    if (!m_bAcquired) Acquire();
+    if (!m_Device.Exists() || !IsActive()) return;
+    if (!m_Device.IsAcquired()) Acquire();
     platform::InputBackEnd* layer = platform::GetInputBackEnd();
-    const int32_t count = layer->ReadKeyEvents(m_nDevice, m_aEvents, kEventCapacity);
+    const int32_t count = layer->ReadKeyEvents(m_Device.GetHandle(), m_aEvents, kEventCapacity);
     if (count < 0) {
-        m_bAcquired = false;
+        m_Device.MarkLost();
         return;
     }
     if (count > 0) m_tRepeat = 0;

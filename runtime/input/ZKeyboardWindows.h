@@ -18,6 +18,7 @@
 
 #include "platform/input/InputBackEnd.h"
 #include "platform/window/Window.h"
+#include "runtime/input/ZInputLayerDevice.h"
 #include "runtime/input/ZKeyboardDevice.h"
 
 class ZKeyboardWindows final : public ZKeyboardDevice {
@@ -32,20 +33,20 @@ public:
     ~ZKeyboardWindows() override;
 
     void Activate() override;
-    bool IsConnected() const override { return m_nDevice >= 0; }
+    bool IsConnected() const override { return m_Device.Exists(); }
     // Opens the layer's keyboard and acquires it: false when either fails (the device may stay).
     bool Open(bool background) override;
-    bool Close() override;
+    bool Close() override { return m_Device.Close(); }
     void Poll(bool blocked) override;
     bool Acquire() override { return AcquireWithRetries(0); }
-    bool AcquireWithRetries(int32_t retries) override;
-    bool Unacquire() override;
+    bool AcquireWithRetries(int32_t retries) override { return m_Device.AcquireWithRetries(retries); }
+    bool Unacquire() override { return m_Device.Unacquire(); }
     // The key's name in the keyboard layout (English without one), from one process-wide buffer
     // that the next call overwrites; empty without a device.
     const char* GetButtonDisplayName(int32_t key) const override;
 
-    const platform::SInputGuid& GetInstanceGuid() const { return m_InstanceGuid; }
-    bool IsAcquired() const { return m_bAcquired; }
+    const platform::SInputGuid& GetInstanceGuid() const { return m_Device.GetInstance(); }
+    bool IsAcquired() const { return m_Device.IsAcquired(); }
     const char* GetInstanceName() const { return m_szInstanceName; }
     const char* GetProductName() const { return m_szProductName; }
 
@@ -55,10 +56,8 @@ public:
 private:
     int32_t CurrentModifiers(bool pressed) const;
 
-    int32_t m_nDevice = -1;  // the layer's handle
-    platform::SInputGuid m_InstanceGuid;
+    ZInputLayerDevice m_Device;
     platform::WindowHandle m_pWindow = nullptr;
-    bool m_bAcquired = false;
     char m_szInstanceName[260] = {};
     char m_szProductName[260] = {};
     platform::SKeyEvent m_aEvents[kEventCapacity];

@@ -9,7 +9,7 @@
 
 ZMouseWindows::ZMouseWindows(const platform::SInputGuid& instance, platform::WindowHandle window,
                              const char* instanceName, const char* productName)
-    : ZMouseDevice(kMouseButtonCount, kMouseAxisCount), m_InstanceGuid(instance), m_pWindow(window) {
+    : ZMouseDevice(kMouseButtonCount, kMouseAxisCount), m_Device(instance), m_pWindow(window) {
     SetButtonNames(kMouseButtonNames);
     SetAxisNames(kMouseAxisNames);
     if (instanceName != nullptr) std::strncpy(m_szInstanceName, instanceName, sizeof m_szInstanceName - 1);
@@ -17,42 +17,11 @@ ZMouseWindows::ZMouseWindows(const platform::SInputGuid& instance, platform::Win
     SetName(m_szInstanceName);
 }
 
-ZMouseWindows::~ZMouseWindows() { Close(); }
+ZMouseWindows::~ZMouseWindows() = default;
 
 bool ZMouseWindows::Open(bool background) {
     m_bBackground = background;
-    if (m_nDevice < 0) m_nDevice = platform::GetInputBackEnd()->OpenDevice(m_InstanceGuid);
-    return m_nDevice >= 0;
-}
-
-bool ZMouseWindows::Close() {
-    if (m_nDevice < 0) return false;
-    platform::InputBackEnd* layer = platform::GetInputBackEnd();
-    layer->UnacquireDevice(m_nDevice);
-    layer->CloseDevice(m_nDevice);
-    m_nDevice = -1;
-    m_bAcquired = false;
-    return true;
-}
-
-bool ZMouseWindows::AcquireWithRetries(int32_t retries) {
-    if (m_nDevice < 0) return false;
-    platform::InputBackEnd* layer = platform::GetInputBackEnd();
-    for (int32_t attempt = 0; attempt <= retries; ++attempt) {
-        if (layer->AcquireDevice(m_nDevice)) {
-            m_bAcquired = true;
-            return true;
-        }
-    }
-    m_bAcquired = false;
-    return false;
-}
-
-bool ZMouseWindows::Unacquire() {
-    if (m_nDevice < 0) return false;
-    platform::GetInputBackEnd()->UnacquireDevice(m_nDevice);
-    m_bAcquired = false;
-    return true;
+    return m_Device.Open();
 }
 
 const char* ZMouseWindows::GetButtonDisplayName(int32_t button) const {
@@ -64,12 +33,12 @@ const char* ZMouseWindows::GetButtonDisplayName(int32_t button) const {
 void ZMouseWindows::Poll(bool /*blocked*/) {
     const int64_t now = GetInputFrameClock().m_tNow;
     SetCurrentTime(now);
-    if (m_nDevice < 0 || !IsActive()) return;
-    if (!m_bAcquired) AcquireWithRetries(kAcquireRetries);
+    if (!m_Device.Exists() || !IsActive()) return;
+    if (!m_Device.IsAcquired()) AcquireWithRetries(kAcquireRetries);
     platform::InputBackEnd* layer = platform::GetInputBackEnd();
     m_State = platform::SMouseState();
-    if (!layer->ReadMouseState(m_nDevice, m_State)) {
-        m_bAcquired = false;
+    if (!layer->ReadMouseState(m_Device.GetHandle(), m_State)) {
+        m_Device.MarkLost();
         return;
     }
     for (int32_t button = 0; button < 8; ++button) SetButtonState(button, (m_State.m_aButtons[button] & 0x80) != 0, now);

@@ -10,6 +10,7 @@
 
 #include "platform/input/InputBackEnd.h"
 #include "platform/window/Window.h"
+#include "runtime/input/ZInputLayerDevice.h"
 #include "runtime/input/ZMouseDevice.h"
 
 class ZMouseWindows final : public ZMouseDevice {
@@ -20,29 +21,27 @@ public:
                   const char* productName);
     ~ZMouseWindows() override;
 
-    bool IsConnected() const override { return m_nDevice >= 0; }
+    bool IsConnected() const override { return m_Device.Exists(); }
     // Opens the layer's mouse (acquired by the first poll).
     bool Open(bool background) override;
-    bool Close() override;
+    bool Close() override { return m_Device.Close(); }
     void Poll(bool blocked) override;
     bool Acquire() override { return AcquireWithRetries(0); }
-    bool AcquireWithRetries(int32_t retries) override;
-    bool Unacquire() override;
+    bool AcquireWithRetries(int32_t retries) override { return m_Device.AcquireWithRetries(retries); }
+    bool Unacquire() override { return m_Device.Unacquire(); }
     // "mb<n>" with the button index plus one, from one process-wide buffer.
     const char* GetButtonDisplayName(int32_t button) const override;
     void SetWindowHandle(platform::WindowHandle window) override { m_pWindow = window; }
 
-    const platform::SInputGuid& GetInstanceGuid() const { return m_InstanceGuid; }
+    const platform::SInputGuid& GetInstanceGuid() const { return m_Device.GetInstance(); }
     platform::WindowHandle GetWindowHandle() const { return m_pWindow; }
-    bool IsAcquired() const { return m_bAcquired; }
+    bool IsAcquired() const { return m_Device.IsAcquired(); }
     bool IsBackground() const { return m_bBackground; }
 
 private:
-    int32_t m_nDevice = -1;
-    platform::SInputGuid m_InstanceGuid;
+    ZInputLayerDevice m_Device;
     platform::WindowHandle m_pWindow = nullptr;
     bool m_bBackground = false;
-    bool m_bAcquired = false;
     char m_szInstanceName[260] = {};
     char m_szProductName[260] = {};
     platform::SMouseState m_State;

@@ -67,15 +67,6 @@ void ZScriptedInputDeviceManager::ResetAllDevices(bool clearStates) {
     ZInputDeviceManager::ResetAllDevices(clearStates);
 }
 
-void ZScriptedInputDeviceManager::ChangeLastUsedDevice(ZInputDevice* device) {
-    if (device == m_pLastUsedDevice) return;
-    ZInputDevice* previous = m_pLastUsedDevice;
-    m_pLastUsedDevice = device;
-    if (!IsReportedChange(previous, device)) return;
-    m_bLastUsedChanged = true;
-    m_LastUsedDeviceEvent.Invoke();
-}
-
 void ZScriptedInputDeviceManager::SetLastUsedDevice(ZInputDevice* device) { ChangeLastUsedDevice(device); }
 
 void ZScriptedInputDeviceManager::UpdateLastUsedDevice() {
@@ -89,22 +80,6 @@ bool ZScriptedInputDeviceManager::HasLastUsedDeviceChanged() {
 }
 
 void ZScriptedInputDeviceManager::EndUpdate() { m_aCalls.push_back({SInputManagerCall::eEndUpdate}); }
-
-void ZScriptedInputDeviceManager::AddLastUsedDeviceListener(const InputDeviceListener& listener) {
-    m_LastUsedDeviceEvent.AddListener(listener);
-}
-
-void ZScriptedInputDeviceManager::RemoveLastUsedDeviceListener(const InputDeviceListener& listener) {
-    m_LastUsedDeviceEvent.RemoveListener(listener);
-}
-
-void ZScriptedInputDeviceManager::AddPadPresenceListener(const InputDeviceListener& listener) {
-    m_PadPresenceEvent.AddListener(listener);
-}
-
-void ZScriptedInputDeviceManager::RemovePadPresenceListener(const InputDeviceListener& listener) {
-    m_PadPresenceEvent.RemoveListener(listener);
-}
 
 void ZScriptedInputDeviceManager::SetClipboardText(const char* text) { m_sClipboard = text != nullptr ? text : ""; }
 

@@ -74,10 +74,16 @@ const SDefaultTable& Defaults() {
     return table;
 }
 
-// "<name>_<slot>_nr" or "<name>_<slot>_dev", from the fixed names only.
-void ValueName(char (&out)[64], int32_t binding, int32_t slot, const char* suffix) {
-    std::snprintf(out, sizeof out, "%s_%d_%s", kDefaults[binding].m_pName, slot, suffix);
-}
+// The names of a slot's two values, "<name>_<slot>_nr" and "<name>_<slot>_dev", made from the
+// fixed binding names only.
+struct SSlotValueNames {
+    char m_szKey[64];
+    char m_szDevice[64];
+    SSlotValueNames(int32_t binding, int32_t slot) {
+        std::snprintf(m_szKey, sizeof m_szKey, "%s_%d_nr", kDefaults[binding].m_pName, slot);
+        std::snprintf(m_szDevice, sizeof m_szDevice, "%s_%d_dev", kDefaults[binding].m_pName, slot);
+    }
+};
 
 bool IsValidSlot(int32_t device, int32_t key) { return device >= 0 && key >= 0; }
 
@@ -131,14 +137,11 @@ bool ZVirtualControlWindows::LoadBindings() {
         return false;
     for (int32_t b = 0; b < kBindingCount; ++b) {
         for (int32_t slot = 0; slot < 2; ++slot) {
-            char keyName[64];
-            char deviceName[64];
-            ValueName(keyName, b, slot, "nr");
-            ValueName(deviceName, b, slot, "dev");
+            const SSlotValueNames names(b, slot);
             uint32_t key = 0;
             uint32_t device = 0;
-            if (store->ReadNumber(kInputSettingsKeyPath, keyName, key) &&
-                store->ReadNumber(kInputSettingsKeyPath, deviceName, device)) {
+            if (store->ReadNumber(kInputSettingsKeyPath, names.m_szKey, key) &&
+                store->ReadNumber(kInputSettingsKeyPath, names.m_szDevice, device)) {
                 m_aBindings[b].Set(slot, int32_t(device), int32_t(key));
             } else {
                 const SComboBinding& fallback = Defaults().m_aBindings[b];
@@ -155,12 +158,9 @@ bool ZVirtualControlWindows::SaveBindings() {
     bool saved = true;
     for (int32_t b = 0; b < kBindingCount; ++b) {
         for (int32_t slot = 0; slot < 2; ++slot) {
-            char keyName[64];
-            char deviceName[64];
-            ValueName(keyName, b, slot, "nr");
-            ValueName(deviceName, b, slot, "dev");
-            saved &= store->WriteNumber(kInputSettingsKeyPath, keyName, uint32_t(m_aBindings[b].Key(slot)));
-            saved &= store->WriteNumber(kInputSettingsKeyPath, deviceName, uint32_t(m_aBindings[b].Device(slot)));
+            const SSlotValueNames names(b, slot);
+            saved &= store->WriteNumber(kInputSettingsKeyPath, names.m_szKey, uint32_t(m_aBindings[b].Key(slot)));
+            saved &= store->WriteNumber(kInputSettingsKeyPath, names.m_szDevice, uint32_t(m_aBindings[b].Device(slot)));
         }
     }
     return saved;

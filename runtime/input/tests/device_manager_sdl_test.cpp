@@ -16,6 +16,7 @@
 #include "platform/settings/FileSettingsStore.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "runtime/core/jobs/JobQueue.h"
+#include "runtime/core/jobs/tests/JqTestSupport.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
 #include "runtime/input/ControllerPresentation.h"
 #include "runtime/input/InputDeviceNames.h"
@@ -30,25 +31,12 @@ namespace {
 
 using platform::testing::VirtualPad;
 
-SJqConfig TwoWorkers() {
-    SJqConfig config;
-    std::memset(&config, 0, sizeof config);
-    config.m_nNumWorkers = 2;
-    config.m_nSmallFiberStackSize = 0x10000;
-    config.m_nFiberStackSize = 0x40000;
-    for (int32_t i = 0; i < kJqMaxWorkers; ++i) {
-        config.m_aWorkers[i].m_nCount = kJqQueueCount;
-        for (int32_t q = 0; q < kJqQueueCount; ++q) config.m_aWorkers[i].m_aQueues[q] = uint8_t(q);
-    }
-    return config;
-}
-
 class DeviceManagerOnSdl : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::testing::UseHeadlessSdl();
         ASSERT_TRUE(m_Folder.IsValid());
-        ASSERT_EQ(JqInit(TwoWorkers()), 2);
+        ASSERT_EQ(JqInit(jqtest::AllQueuesConfig(2)), 2);
         ResetControllerPresentationCache();
         m_State.m_bWindowActive = true;
         m_State.m_bLastWindowActive = true;
