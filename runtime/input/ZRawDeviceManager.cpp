@@ -216,8 +216,13 @@ void ZRawDeviceManager::OnEnumDevice(const platform::SInputDeviceInstance& insta
     const bool genericPadsAllowed = AreGenericPadsAllowed();
     const ZGuid product = ToZGuid(instance.m_ProductGuid);
 
-    // A standard pad: the first slot from the cursor on that holds a gamepad.
-    const bool xinput = IsXInputDeviceByWmi(instance.m_ProductGuid.m_nData1) || IsProduct(product, 0x045E, 0x0B13);
+    // A standard pad: the first slot from the cursor on that holds a gamepad. Only an instance
+    // with vendor and product ids is looked for in the survey (the keyboard and mouse have none).
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    const bool hasIds = platform::GetInputProductIds(instance.m_ProductGuid, vendorId, productId);
+    const bool xinput = hasIds && (IsXInputDeviceByWmi(instance.m_ProductGuid.m_nData1) ||
+                                   IsProduct(product, 0x045E, 0x0B13));
     if (xinput) {
         if (m_nXInputCursor < 0) return;
         int32_t found = -1;

@@ -199,6 +199,17 @@ TEST_F(RawDeviceManagerTest, AFootControllerIsReadThroughItsKit) {
     EXPECT_EQ(m_Raw.GetStoredProbe().m_nFootControllers, 1);
 }
 
+TEST_F(RawDeviceManagerTest, AMarkedRowWithoutIdsDoesNotTakeTheKeyboardForAStandardPad) {
+    ScriptedSurveySource survey;
+    SSurveyObject row;
+    row.Set("DeviceID", SSurveyValue::Text("HID\\IG_00\\unreadable"));  // reads as vendor 0, product 0
+    survey.AddObject(ESurveyNamespace::Cimv2, "Win32_PnPEntity", row);
+    ScopedSurveySource scoped(&survey);
+    Enumerate();
+    EXPECT_EQ(m_Raw.GetKeyboards().Size(), 1u);
+    EXPECT_EQ(m_Raw.GetMice().Size(), 1u);
+}
+
 TEST_F(RawDeviceManagerTest, WithoutTheLayerNothingIsEnumerated) {
     Layer().Stop();
     EXPECT_FALSE(m_Raw.EnumerateAndApply(false));
