@@ -65,21 +65,19 @@ void ZEngineAppCommon::RunFrame() {
     const bool resetInput = ApplyInputFocus();
     // The frame's input step: the device manager polls its devices in the fixed order, against
     // this frame's clock.
-    if (IInputDeviceManager* devices = GetInputDeviceManager()) {
+    if (IInputDeviceManager* devices = GetInputDeviceManager(); devices != nullptr && clock != nullptr) {
         static SApplicationInputState s_input;
         s_input.m_bResetRequested |= resetInput;
         s_input.m_bWindowActive = GetInputFocus().m_bAppliedActive;
-        SInputFrameClock frame;
-        if (clock != nullptr) {
-            frame.m_tNow = clock->m_nRealTime;
-            frame.m_tPrevious = clock->m_nPreviousRealTime;
-            frame.m_tRealStep = clock->m_nRealTimeDelta;
-            frame.m_tGameStep = clock->m_nGameTimeDelta;
-            frame.m_bScaleEnabled = clock->m_bScalingEnabled;
-            frame.m_fScale = clock->m_fTimeMultiplier;
-            frame.m_fSecondScale = clock->m_fTimeScale;
-        }
-        ApplicationInputStep(*devices, s_input, frame);
+        SInputFrameClock input;
+        input.m_tNow = clock->m_nRealTime;
+        input.m_tPrevious = clock->m_nPreviousRealTime;
+        input.m_tRealStep = clock->m_nRealTimeDelta;
+        input.m_tGameStep = clock->m_nGameTimeDelta;
+        input.m_bScaleEnabled = clock->m_bScalingEnabled;
+        input.m_fScale = clock->m_fTimeMultiplier;
+        input.m_fSecondScale = clock->m_fTimeScale;
+        ApplicationInputStep(*devices, s_input, input);
     }
     if (ZGameLoopManager* loop = ZGameLoopManager::GetInstance(); loop != nullptr && clock != nullptr) {
         loop->UpdatePauseState();

@@ -418,17 +418,16 @@ TEST_F(MainWindow, EveryPassTakesTheActivationRequestsAndARequestIsAnsweredOnceP
 
 TEST_F(MainWindow, WithoutAPresentEachFrameWaitsForItsTimeAndTheClockMeasuresIt) {
     // 200 frames a second: frame k starts no sooner than k periods after the first.
-    ZGameTimeManager clock; // the process's game clock while no entity module runs
-    ASSERT_EQ(ZGameTimeManager::GetInstance(), &clock);
     m_Services.m_nRefreshRate = 200;
     constexpr int64_t kPeriod = 1000000000 / 200;
     std::vector<int64_t> starts;
     m_Engine.m_OnFrame = [&](int32_t) { starts.push_back(platform::GetPerformanceCounter()); };
     m_Engine.m_nFramesBeforeFalse = 6;
+    ZGameTimeManager clock;
     m_Window.MainLoop();
     ASSERT_EQ(starts.size(), 7u);
     for (size_t k = 1; k < starts.size(); ++k) EXPECT_GE(starts[k] - starts[0], int64_t(k) * kPeriod) << k;
-    // The game clock measured the time that passed between its steps (frames 1 to 6).
+    // The engine clock measured the time that passed between its steps (frames 1 to 6).
     EXPECT_GE(clock.m_nRealTime, 4 * kPeriod * ZGameTimeManager::kTicksPerSecond / 1000000000);
 }
 

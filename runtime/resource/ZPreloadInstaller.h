@@ -25,6 +25,7 @@ public:
     static constexpr uint32_t kType = MakeResourceType("PREL");
 
     ZPreloadInstaller() : TResourceInstallerBase(kType) {}
+    ~ZPreloadInstaller() override { Unregister(); }
     bool Install(SResourcePending& pending) override;
     // Frees the SPreloadList.
     void ReleaseResource(const ZRuntimeResourceID& id, void* object, uint32_t type) override;

@@ -19,6 +19,7 @@ public:
     static constexpr uint32_t kType = MakeResourceType("BLOB");
 
     ZResourceBlobInstaller() : TResourceInstallerBase(kType) {}
+    ~ZResourceBlobInstaller() override { Unregister(); }
     bool Install(SResourcePending& pending) override;
     // Releases the held reader and frees the holder.
     void ReleaseResource(const ZRuntimeResourceID& id, void* object, uint32_t type) override;

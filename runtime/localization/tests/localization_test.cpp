@@ -23,6 +23,7 @@ constexpr uint32_t kTextListType = MakeResourceType("TELI");
 class ZTestTextListInstaller : public TResourceInstallerBase<ZTestTextListInstaller> {
 public:
     ZTestTextListInstaller() : TResourceInstallerBase(kTextListType) {}
+    ~ZTestTextListInstaller() override { Unregister(); }
     bool Install(SResourcePending& pending) override {
         ZTextList* list = NewObject<ZTextList>();
         const ZResourceReader* reader = pending.m_pReader;

@@ -11,7 +11,10 @@
 //
 // Resources hand in with ids, four-letter types, data bytes and references with table flag bytes
 // (MakeResourceReferenceFlags(RESOURCE_REFERENCE_INSTALL_DEPENDENCY) ...). Installs run in
-// ZResourceManager::Update. The table is small at first (it grows as a real one does).
+// ZResourceManager::Update. The table is small at first (it grows as a real one does). Global
+// resource slots are released when it goes: slots a test registers must outlive it (or the test
+// releases them itself, ZResourceManager::ReleaseGlobalResourceSlots). Installers declared after it
+// go first: installers whose ReleaseResource does work unregister in their own destructor.
 #include <cstdint>
 
 #include "platform/os/Thread.h"

@@ -20,6 +20,7 @@ struct SInstalledBytes {
 class ZRecordingInstaller : public TResourceInstallerBase<ZRecordingInstaller> {
 public:
     explicit ZRecordingInstaller(uint32_t type, bool parallel = false) : m_bParallel(parallel) { Register(type); }
+    ~ZRecordingInstaller() override { Unregister(); }
 
     bool Install(SResourcePending& pending) override {
         if (m_nRefusals.load() > 0) {
