@@ -82,7 +82,7 @@ private:
 struct ZAuthoringTestWorld::SParts {
     ZScopedTestApplication m_Application;
     ZScopedArenaPages m_Pages;
-    bool m_bSlotTable = CreateEntitySlotTable();
+    bool m_bSlotTable = CreateEntitySlotTable(); // false: one existed already
     ZGameTimeManager m_Clock;
     ZGameLoopManager m_Loop;
     ZActivationManager m_Activation;
@@ -109,9 +109,10 @@ struct ZAuthoringTestWorld::SParts {
 ZAuthoringTestWorld::ZAuthoringTestWorld() : m_pParts(std::make_unique<SParts>()) {}
 
 ZAuthoringTestWorld::~ZAuthoringTestWorld() {
+    const bool ownSlotTable = m_pParts->m_bSlotTable;
     m_pParts.reset();
     UnregisterEntityResourceInstallers(); // nothing left to unregister from, but forgets the manager
-    DestroyEntitySlotTable();
+    if (ownSlotTable) DestroyEntitySlotTable(); // a slot table made before the world stays
 }
 
 ZTestResourceSystem& ZAuthoringTestWorld::Resources() { return m_pParts->m_Resources; }

@@ -114,6 +114,7 @@ TEST(EntityAuthoring, EntityTypesAndBlueprintsAreInstallDependencies) {
 
 TEST(EntityAuthoring, BodiesCarryResourceFieldsAsReferenceNumbersInTheirSegments) {
     GetTypeRegistry()->RegisterTypeOnce(&s_RecordType);
+    ZRecordInstaller installer; // outlives the world, which releases the record through it
     ZAuthoringTestWorld world;
     ZEntityAuthoring kit;
     const ZRuntimeResourceID target = kit.AddEnum("test/target"_zs, "ETarget"_zs, {"A"_zs}, {1});
@@ -145,7 +146,6 @@ TEST(EntityAuthoring, BodiesCarryResourceFieldsAsReferenceNumbersInTheirSegments
     EXPECT_EQ(bin1::LoadU32(data + offsetof(STestResourceRecord, m_idNone) + 4), 0xFFFFFFFFu);
 
     // Read as an installer reads it: every field back as it was written.
-    ZRecordInstaller installer;
     installer.Register(kRecordType, &world.Resources().Manager());
     world.Install(kit);
     const ZResourcePtr read = world.Load(id);
