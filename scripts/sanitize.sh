@@ -11,8 +11,9 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 
 # Test programs whose code shares state between threads: the string collection, the pools and
 # events, the heaps and their owner table, the job queue and threads, the OS layer's locks, the
-# entity slot table and weak entity handles, the resource streamer with its devices and the direct
-# streamer, and the repository installed on the resource install thread.
+# entity slot table and weak entity handles, the input devices' enumeration job and the input
+# layer's event watch, the resource streamer with its devices and the direct streamer, and the
+# repository installed on the resource install thread.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -22,6 +23,10 @@ programs=(
   runtime/resource/runtime_resource_tests
   runtime/repository/runtime_repository_tests
   runtime/entity/runtime_entity_tests
+  runtime/enum/runtime_enum_tests
+  runtime/pathfinder/runtime_pathfinder_tests
+  platform/input/platform_input_tests
+  runtime/input/runtime_input_tests
 )
 
 # The job queue's races are a matter of timing and may show once in dozens of runs: its program

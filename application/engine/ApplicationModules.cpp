@@ -4,7 +4,10 @@
 #include "game/input/ZGameInputModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
+#include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "runtime/repository/ZRuntimeRepositoryModule.h"
 #include "runtime/resource/ZRuntimeResourceModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
@@ -142,12 +145,15 @@ constexpr ModuleGetter kModules[] = {
     &PlainModule<14>,
     &Module<ZRuntimeResourceModule>,     // Runtime.Resource
     &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
-    &PlainModule<20>,  &PlainModule<21>, &PlainModule<22>,
+    &Module<ZRuntimeEntityModule>,       // Runtime.Entity
+    &PlainModule<21>,
+    &Module<ZRuntimeEnumModule>,         // Runtime.Enum
     &Module<ZRuntimeInputModule>,        // Runtime.Input
     &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
     &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
-    &PlainModule<38>,  &PlainModule<39>, &PlainModule<40>,
+    &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder
+    &PlainModule<39>,  &PlainModule<40>,
     &Module<ZSystemCrowdsModule>,        // System.Crowds
     &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>, &PlainModule<46>,
     &Module<ZRuntimeRepositoryModule>,   // runtime.repository

@@ -22,6 +22,7 @@
 #include "platform/window/WindowEvents.h"
 #include "platform/window/WindowMessages.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
+#include "runtime/entity/ZGameTimeManager.h"
 
 namespace {
 
@@ -422,11 +423,12 @@ TEST_F(MainWindow, WithoutAPresentEachFrameWaitsForItsTimeAndTheClockMeasuresIt)
     std::vector<int64_t> starts;
     m_Engine.m_OnFrame = [&](int32_t) { starts.push_back(platform::GetPerformanceCounter()); };
     m_Engine.m_nFramesBeforeFalse = 6;
+    ZGameTimeManager clock;
     m_Window.MainLoop();
     ASSERT_EQ(starts.size(), 7u);
     for (size_t k = 1; k < starts.size(); ++k) EXPECT_GE(starts[k] - starts[0], int64_t(k) * kPeriod) << k;
     // The engine clock measured the time that passed between its steps (frames 1 to 6).
-    EXPECT_GE(m_Engine.GetClock().m_nRealTime, 4 * kPeriod * SGameClock::kTicksPerSecond / 1000000000);
+    EXPECT_GE(clock.m_nRealTime, 4 * kPeriod * ZGameTimeManager::kTicksPerSecond / 1000000000);
 }
 
 TEST_F(MainWindow, AQuitRequestGivesExactlyOneMoreFrame) {

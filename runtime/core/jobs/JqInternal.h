@@ -171,8 +171,8 @@ struct SJqDeque {
     alignas(64) std::atomic<int64_t> m_nBottom;  // the owner pushes and pops here
     // The owner's own line: its copy of the bottom and its last look at the top (which only
     // grows), so that pushing reads no line the thieves write or read.
-    alignas(64) int64_t m_nOwnBottom;
-    int64_t m_nTopSeen;
+    alignas(64) int64_t m_nOwnBottom = 0;
+    int64_t m_nTopSeen = 0;
     alignas(64) std::atomic<uint32_t> m_aEntries[kDequeCapacity];
 };
 
