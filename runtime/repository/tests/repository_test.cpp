@@ -103,11 +103,17 @@ TEST_F(RepositoryTest, TheChangedEventFollowsAReload) {
     const std::string text = R"([{"ID_": "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9", "Name": "new"}])";
     const ZRuntimeResourceID id = ZRuntimeResourceID::FromResourceID(ZRepositoryManager::GetRepositoryPath());
     m_Resources.Source().AddResource(id, ZRepositoryInstaller::kType, text.data(), uint32_t(text.size()));
+    m_Resources.Manager().Update(true, 0.0f); // the listener's first calls
+    const int before = changes;
     m_Resources.Manager().ReloadResource(id);
-    ASSERT_TRUE(m_Resources.UpdateUntilIdle());
-    m_Resources.Manager().Update(true, 0.0f);
-    EXPECT_GE(changes, 1);
+    // The reload starts one update later and installs on the install thread; the listener moves
+    // the repository along on a main-loop update after that.
+    for (int round = 0; round < 1000000 && Name(kItem) != "new"; ++round) {
+        m_Resources.Manager().Update(true, 0.0f);
+        platform::YieldThread();
+    }
     EXPECT_EQ(Name(kItem), "new");
+    EXPECT_GT(changes, before);
 }
 
 TEST(RepositoryTypesTest, RepositoryIdsAreMadeFromGuidsAndText) {
