@@ -306,7 +306,10 @@ IResourceInstaller* ZResourceManager::GetInstaller(uint32_t type) {
 
 // ---- per-frame work ------------------------------------------------------------------------------
 
-void ZResourceManager::UpdateMainLoop() { Update(true, m_bBudgetEnabled ? m_fInstallBudget : 0.0f); }
+void ZResourceManager::UpdateMainLoop() {
+    if (m_pStreamer != nullptr) m_pStreamer->UpdateStatistics();
+    Update(true, m_bBudgetEnabled ? m_fInstallBudget : 0.0f);
+}
 
 void ZResourceManager::Update(bool mainLoop, float budgetMilliseconds) {
     FreePendingResources();

@@ -73,6 +73,8 @@ void* ZResourceStreamer::QueryInterface(TypeID type) { return type == TypeOf<ZRe
 
 bool ZResourceStreamer::CanStream(int32_t handleClass) { return m_pDevice->CanOpen(handleClass); }
 
+void ZResourceStreamer::UpdateStatistics() { m_pDevice->UpdateStatistics(); }
+
 void ZResourceStreamer::OnPackageMounted(uint8_t slot, const ZString& path) {
     if (!m_pDevice->MountFile(slot, path)) {
         ResourceFatalError("Package file '%s' could not be opened for reading", path.CStr());

@@ -88,6 +88,7 @@ public:
     void Pump() override {}
     bool IsStopping() const override { return m_bStop.load(std::memory_order_acquire); }
     bool IsIdle() override { return m_nOutstanding.load(std::memory_order_acquire) == 0; }
+    void UpdateStatistics() override;
 
     // The device's CanOpen for the class.
     bool CanStream(int32_t handleClass);

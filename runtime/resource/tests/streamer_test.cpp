@@ -15,6 +15,7 @@
 #include "platform/os/DebugOutputCapture.h"
 #include "runtime/resource/IResourceDevice.h"
 #include "runtime/resource/ZOverlappedDevice.h"
+#include "runtime/resource/ZResourceDevice.h"
 #include "runtime/resource/tests/ResourceTestInstaller.h"
 #include "runtime/resource/tests/StreamingTestSupport.h"
 
@@ -123,6 +124,24 @@ TEST(StreamerTest, LooseFilesReadHeaderReferencesAndDataThroughTheRequestQueueDe
     ZResourcePtr rootPointer = system.Manager().LoadResourceBlocking(root.m_ID);
     EXPECT_EQ(InstalledBytes(rootPointer), rootData);
     EXPECT_EQ(system.Streamer().GetIOStatistics().GetTotals().m_nCompletedReads, 5u);
+}
+
+TEST(StreamerTest, TheMainLoopUpdateRecomputesTheDeviceStatistics) {
+    ZStreamingTestSystem system(false, ZResourceStreamer::DEVICE_REQUEST_QUEUE, {{"STREAMER_STATISTICS", "true"}});
+    ZRecordingInstaller installer(kType);
+    SPackageWriterResource loose;
+    loose.m_ID = StreamId("assembly:/loose/counted.tstr");
+    loose.m_nType = kType;
+    loose.m_aData.AssignRange(reinterpret_cast<const uint8_t*>("counted"), 7);
+    system.WriteLoose("assembly:/loose/counted.tstr", loose);
+    ZResourcePtr pointer = system.Manager().LoadResourceBlocking(loose.m_ID);
+    ASSERT_EQ(pointer.GetState(), RESOURCE_STATE_VALID);
+    auto* device = static_cast<ZResourceDevice*>(system.Streamer().GetDevice());
+    ASSERT_NE(device->GetStatistics(), nullptr);
+    system.Manager().UpdateMainLoop();
+    const TArray<ZString> lines = device->GetStatistics()->GetLines(0);
+    ASSERT_EQ(lines.Size(), SDeviceStatistics::kLineCount);
+    EXPECT_STREQ(lines[0].CStr(), "1"); // the one handle of the load
 }
 
 TEST(StreamerTest, ALooseResourceFailsUnderThePackageFileDevice) {
