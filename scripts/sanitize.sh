@@ -11,7 +11,10 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 
 # Test programs whose code shares state between threads: the string collection, the pools and
 # events, the heaps and their owner table, the job queue and threads, the OS layer's locks, the
-# entity slot table and weak entity handles, the grid job scheduler and the AI grid jobs.
+# entity slot table and weak entity handles, the input devices' enumeration job and the input
+# layer's event watch, the resource streamer with its devices and the direct streamer, the
+# repository installed on the resource install thread, and the grid job scheduler with the AI
+# grid jobs.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -19,8 +22,12 @@ programs=(
   runtime/core/jobs/runtime_core_jobs_tests
   platform/os/platform_os_tests
   runtime/resource/runtime_resource_tests
+  runtime/repository/runtime_repository_tests
   runtime/entity/runtime_entity_tests
+  runtime/enum/runtime_enum_tests
   runtime/pathfinder/runtime_pathfinder_tests
+  platform/input/platform_input_tests
+  runtime/input/runtime_input_tests
   runtime/reasoninggrid/runtime_reasoninggrid_tests
   game/ai/game_ai_tests
 )

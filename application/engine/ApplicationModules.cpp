@@ -6,9 +6,12 @@
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
+#include "runtime/repository/ZRuntimeRepositoryModule.h"
+#include "runtime/resource/ZRuntimeResourceModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -141,9 +144,12 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZSystemPhysicsModule>,       // System.Physics
     &Module<ZSystemPusherModule>,        // System.Pusher
     &PlainModule<13>,                    // System.VR.Oculus
-    &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
+    &PlainModule<14>,
+    &Module<ZRuntimeResourceModule>,     // Runtime.Resource
+    &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
     &Module<ZRuntimeEntityModule>,       // Runtime.Entity
-    &PlainModule<21>,  &PlainModule<22>,
+    &PlainModule<21>,
+    &Module<ZRuntimeEnumModule>,         // Runtime.Enum
     &Module<ZRuntimeInputModule>,        // Runtime.Input
     &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
@@ -152,7 +158,8 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZRuntimeReasoninggridModule>, // Runtime.Reasoninggrid
     &PlainModule<40>,
     &Module<ZSystemCrowdsModule>,        // System.Crowds
-    &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>, &PlainModule<46>, &PlainModule<47>,
+    &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>, &PlainModule<46>,
+    &Module<ZRuntimeRepositoryModule>,   // runtime.repository
     &PlainModule<48>,  &PlainModule<49>, &PlainModule<50>, &PlainModule<51>, &PlainModule<52>, &PlainModule<53>,
     &PlainModule<54>,  &PlainModule<55>, &PlainModule<56>, &PlainModule<57>, &PlainModule<58>, &PlainModule<59>,
     &PlainModule<60>,  &PlainModule<61>, &PlainModule<62>, &PlainModule<63>, &PlainModule<64>, &PlainModule<65>,
