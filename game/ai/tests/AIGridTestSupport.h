@@ -25,6 +25,27 @@
 
 namespace aitest {
 
+// One frame of the process's game loop frame updates (while playing), the process's game clock
+// advanced by 1/32 s first.
+inline void RunGameFrame() {
+    ZGameTimeManager* clock = ZGameTimeManager::GetInstance();
+    SGameUpdateEvent update;
+    update.m_nGameTimeDelta = 1 << 15;
+    clock->m_nGameTime += update.m_nGameTimeDelta;
+    update.m_nGameTime = clock->m_nGameTime;
+    ZGameLoopManager::GetInstance()->GetFrameUpdateRegistry()->RunUpdates(update, ePlayMode_Playing);
+}
+
+// Frames until the AI grid manager's validity job in flight (if any) is installed and no change
+// waits; false when that takes more frames than given.
+inline bool SettleValidity(ZQK5GridManager& ai, int maxFrames = 2000) {
+    for (int i = 0; i < maxFrames; ++i) {
+        RunGameFrame();
+        if (!ai.IsValidityJobInFlight() && ai.GetValidityComputedTime() >= ai.GetValidityChangeTime()) return true;
+    }
+    return false;
+}
+
 // The game clock and loop, a grid manager, a pathfinder and the AI grid manager, and the frames
 // that drive them.
 class AIGridFrames : public ::testing::Test {
@@ -40,23 +61,8 @@ protected:
         for (SNativeEntityType& type : types) type.Reset();
     }
 
-    // One frame of the game loop's frame updates, the game clock advanced by 1/32 s first.
-    void Frame() {
-        SGameUpdateEvent update;
-        update.m_nGameTimeDelta = 1 << 15;
-        clock.m_nGameTime += update.m_nGameTimeDelta;
-        update.m_nGameTime = clock.m_nGameTime;
-        loop.GetFrameUpdateRegistry()->RunUpdates(update, ePlayMode_Playing);
-    }
-    // Frames until the validity job in flight (if any) is installed and no change waits; false when
-    // that takes too long.
-    bool SettleValidity(int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            Frame();
-            if (!ai->IsValidityJobInFlight() && ai->GetValidityComputedTime() >= ai->GetValidityChangeTime()) return true;
-        }
-        return false;
-    }
+    void Frame() { RunGameFrame(); }
+    bool SettleValidity(int maxFrames = 2000) { return aitest::SettleValidity(*ai, maxFrames); }
 
     // The native type of a registered entity class.
     const ZEntityType* TypeOf(const ZTypeInfo* info) {

@@ -1,14 +1,13 @@
-// End to end: a 64 x 64 grid written by tools/aigrid installs as an "AIRG" resource and becomes
-// active through a grid choice entity, over a navmesh of 1 m squares installed as a "NAVP"
-// resource and added by a pathfinder configuration entity. A hero stand-in walks across and the
-// hero waypoint follows it each frame; a disable area blocks its waypoints in the validity field
-// and frees them when it is removed; a search from the hero's waypoint runs as a time-sliced grid
-// job on the job-queue workers and equals a plain Dijkstra's. The frames run through the game
-// loop's frame update registry. The scene's entities are built here from their reflected types
-// and placed by hand (no scene-authoring kit is in the tree yet).
+// End to end, on a scene written by the scene-authoring kit: a 64 x 64 grid written by tools/aigrid
+// (an "AIRG" resource) and a navmesh of 1 m squares under it (a "NAVP" resource) are named by the
+// scene's grid choice and pathfinder configuration; the scene also holds a hero stand-in and a
+// disable area over a box volume. Spawned through the entity manager, the grid becomes active. The
+// hero walks across and the hero waypoint follows it each frame; the disable area, applied by its
+// pin, blocks its waypoints in the validity field and frees them when withdrawn; a search from the
+// hero's waypoint runs as a time-sliced grid job on the job-queue workers and equals a plain
+// Dijkstra's. The frames run through the game loop's frame update registry.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <vector>
 
 #include "game/ai/GameAITypes.h"
@@ -19,15 +18,9 @@
 #include "platform/nav/testing/NavTestMeshes.h"
 #include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/jobs/tests/JqTestSupport.h"
-#include "runtime/core/module/ZScopedTestApplication.h"
-#include "runtime/core/reflection/ZTypeRegistry.h"
-#include "runtime/entity/FrameUpdateRegistry.h"
-#include "runtime/entity/NativeEntityType.h"
+#include "runtime/entity/IEntityBlueprintFactory.h"
+#include "runtime/entity/ZEntityManager.h"
 #include "runtime/entity/ZBoxVolumeEntity.h"
-#include "runtime/entity/ZEntitySlotTable.h"
-#include "runtime/entity/ZGameLoopManager.h"
-#include "runtime/entity/ZGameModeManager.h"
-#include "runtime/entity/ZGameTimeManager.h"
 #include "runtime/pathfinder/PathfinderTypes.h"
 #include "runtime/pathfinder/ZNavpowerNavmeshInstaller.h"
 #include "runtime/pathfinder/ZPathfinder.h"
@@ -39,6 +32,9 @@
 #include "runtime/reasoninggrid/tests/GridTestSupport.h"
 #include "runtime/resource/testing/ZTestResourceSystem.h"
 #include "tools/aigrid/AIGridBuilder.h"
+#include "tools/entityauthoring/ZAuthoringTestWorld.h"
+#include "tools/entityauthoring/ZEntityAuthoring.h"
+#include "tools/entityauthoring/ZTemplateAuthoring.h"
 
 namespace {
 
@@ -75,43 +71,53 @@ TEntityRef<ZSpatialEntity> LocalHero() {
     return g_pHero != nullptr ? TEntityRef<ZSpatialEntity>(g_pHero->GetEntityRef()) : TEntityRef<ZSpatialEntity>();
 }
 
-class AIGridSceneTest : public aitest::AIGridFrames {
+SMatrix43 Translation(float x, float y, float z) { return SMatrix43{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, y, z}}; }
+
+uint16_t WaypointAt(int32_t column, int32_t row) { return uint16_t(row * kSide + column); }
+
+class AIGridAuthoredScene : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(JqInit(jqtest::AllQueuesConfig(2)), 2);
-        ASSERT_TRUE(CreateEntitySlotTable());
         RegisterPathfinderModuleTypes();
         RegisterReasoningGridModuleTypes();
         RegisterGameAIModuleTypes();
-        navmeshInstaller.Register(kNavpResourceType);
-        gridInstaller.Register(kReasoningGridResourceType);
+        navmeshInstaller.Register(kNavpResourceType, &world.Resources().Manager());
+        gridInstaller.Register(kReasoningGridResourceType, &world.Resources().Manager());
         pathfinder = new ZPathfinder();
         SetPathfinder(pathfinder);
+        ai = new ZQK5GridManager();
     }
     void TearDown() override {
-        TearDownScene();
+        if (!scene.IsEmpty()) {
+            GetEntityBlueprintFactory(scene)->SetEntityStarted(scene, false, nullptr); // the scene's stop pass
+            world.Delete(scene);
+        }
+        world.ReleaseHeldResources();
+        EXPECT_TRUE(world.Resources().UpdateUntilIdle());
+        delete ai;
+        grids.SetActiveGrid(nullptr);
+        delete pathfinder;
+        SetPathfinder(nullptr);
         gridInstaller.Unregister();
         navmeshInstaller.Unregister();
-        DestroyEntitySlotTable();
         JqShutdown();
     }
-    ZResourcePtr Install(const char* path, uint32_t type, const std::vector<uint8_t>& bytes) {
-        const ZRuntimeResourceID id = ZRuntimeResourceID::FromResourceID(ZString::FromCString(path));
-        resources.Source().AddResource(id, type, bytes.data(), uint32_t(bytes.size()));
-        ZResourcePtr pointer = resources.Manager().GetResourcePtrFromRuntimeResourceID(id);
-        EXPECT_TRUE(resources.UpdateUntilIdle());
-        return pointer;
-    }
-    static uint16_t WaypointAt(int32_t column, int32_t row) { return uint16_t(row * kSide + column); }
+    ZEntityRef Sub(int32_t index) const { return GetEntityBlueprintFactory(scene)->GetSubEntity(scene, index); }
 
-    ZTestResourceSystem resources;
+    ZAuthoringTestWorld world;
+    ZEntityAuthoring kit;
     ZNavpowerNavmeshInstaller navmeshInstaller;
     ZReasoningGridResourceInstaller gridInstaller;
+    ZGridManager grids;
+    ZPathfinder* pathfinder = nullptr;
+    ZQK5GridManager* ai = nullptr;
+    ZEntityRef scene;
 };
 
 } // namespace
 
-TEST_F(AIGridSceneTest, TheHeroWaypointFollowsADisableAreaBlocksAndASlicedSearchMatchesDijkstra) {
+TEST_F(AIGridAuthoredScene, TheHeroWaypointFollowsADisableAreaBlocksAndASlicedSearchMatchesDijkstra) {
     // The level's resources: the grid (a waypoint at each 1 m cell's centre, linked to its eight
     // neighbours) and the navmesh under it.
     aigrid::SRegularGrid description;
@@ -120,32 +126,51 @@ TEST_F(AIGridSceneTest, TheHeroWaypointFollowsADisableAreaBlocksAndASlicedSearch
     SReasoningGrid written;
     std::string error;
     ASSERT_TRUE(aigrid::BuildRegularGrid(description, written, error)) << error;
-    const TResourcePtr<SReasoningGrid> gridResource =
-        Install("assembly:/scenes/field.airg", kReasoningGridResourceType, aigrid::WriteGridImage(written));
-    ASSERT_EQ(gridResource.GetState(), RESOURCE_STATE_VALID);
+    const std::vector<uint8_t> gridBytes = aigrid::WriteGridImage(written);
     platform::NavMeshDescription mesh;
     mesh.graphs.push_back(platform::navtest::GridGraph(kSide, kSide, 1.0f));
-    const TResourcePtr<ZNavpowerNavmeshHolder> navmeshResource =
-        Install("assembly:/scenes/field.navp", kNavpResourceType, platform::WriteNavMeshData(mesh));
-    ASSERT_EQ(navmeshResource.GetState(), RESOURCE_STATE_VALID);
+    const std::vector<uint8_t> navmeshBytes = platform::WriteNavMeshData(mesh);
+    TArray<uint8_t> bytes;
+    bytes.AssignRange(gridBytes.data(), uint32_t(gridBytes.size()));
+    const ZRuntimeResourceID gridId = kit.AddResource("assembly:/scenes/field.airg"_zs, kReasoningGridResourceType, bytes, {}).m_ID;
+    bytes.AssignRange(navmeshBytes.data(), uint32_t(navmeshBytes.size()));
+    const ZRuntimeResourceID navmeshId = kit.AddResource("assembly:/scenes/field.navp"_zs, kNavpResourceType, bytes, {}).m_ID;
 
-    // The scene: the pathfinder configuration and the grid choice, the AI grid manager with the
-    // main game module's hero position, and the hero stand-in.
-    ZPathfinderConfiguration configuration{SEntityConstructionArgs::ForType(TypeOf(&GetPathfinderConfigurationTypeInfo()))};
-    const ZVariantRef navmeshArgument(navmeshResource);
-    ASSERT_TRUE(configuration.GetEntityRef().SetProperty(kNavpowerResourceIDPropertyID, &navmeshArgument, false));
-    configuration.Init();
+    // The scene.
+    const SAuthoredEntityType spatial = kit.AddNativeEntity("ai/spatial"_zs, TypeOf<ZSpatialEntity>());
+    const SAuthoredEntityType pathfinding = kit.AddNativeEntity("ai/pathfinderconfiguration"_zs, TypeOf<ZPathfinderConfiguration>());
+    const SAuthoredEntityType gridChoice = kit.AddNativeEntity("ai/gridchoice"_zs, TypeOf<ZReasoningGridConfigEntity>());
+    const SAuthoredEntityType box = kit.AddNativeEntity("ai/box"_zs, TypeOf<ZBoxVolumeEntity>());
+    const SAuthoredEntityType disable = kit.AddNativeEntity("ai/disablearea"_zs, TypeOf<ZDisableGridArea>());
+    ZTemplateAuthoring layout;
+    const int32_t root = layout.AddSubEntity(spatial, "Field"_zs);
+    const int32_t configuration = layout.AddSubEntity(pathfinding, "Navmesh"_zs, root);
+    layout.SetResourceId(configuration, "m_NavpowerResourceID", navmeshId);
+    const int32_t choice = layout.AddSubEntity(gridChoice, "Grid"_zs, root);
+    layout.SetResourceId(choice, "m_pGrid", gridId);
+    const int32_t hero = layout.AddSubEntity(spatial, "Hero"_zs, root);
+    const int32_t volume = layout.AddSubEntity(box, "Block"_zs, root);
+    layout.SetValue(volume, "m_vGlobalSize", SVector3{6.0f, 4.0f, 2.0f});
+    layout.SetValue(volume, "m_mTransform", Translation(30.0f, 40.0f, 0.0f));
+    const int32_t area = layout.AddSubEntity(disable, "NoGo"_zs, root);
+    layout.SetReferences(area, "m_aVolumes", {ZTemplateAuthoring::Own(volume)});
+    const SAuthoredEntityType authored = kit.AddScene("assembly:/scenes/aigrid.entity"_zs, layout);
+    ASSERT_FALSE(kit.HasError()) << kit.GetError().CStr();
+    world.Install(kit);
+    scene = world.Spawn(authored.m_Type);
+    ASSERT_FALSE(scene.IsEmpty());
+    GetEntityBlueprintFactory(scene)->SetEntityStarted(scene, true, nullptr); // the scene's start pass
+
+    // Spawned and started: the navmesh is in the pathfinder and the grid is active.
     ASSERT_EQ(pathfinder->GetNavmeshCount(), 1);
-    ZReasoningGridConfigEntity choice{SEntityConstructionArgs::ForType(TypeOf(&GetReasoningGridConfigTypeInfo()))};
-    const ZVariantRef gridArgument(gridResource);
-    ASSERT_TRUE(choice.GetEntityRef().SetProperty(kReasoningGridPropertyID, &gridArgument, false));
-    ai = new ZQK5GridManager();
-    choice.Start();
     const SReasoningGrid* grid = GetActiveReasoningGrid();
-    ASSERT_EQ(grid, gridResource.GetRawPointer());
+    ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->m_nNodeCount, uint32_t(kSide * kSide));
-    ZSpatialEntity hero{SEntityConstructionArgs::ForType(TypeOf("ZSpatialEntity"))};
-    g_pHero = &hero;
+    ASSERT_NE(ai->GetOccupancyField(), nullptr);
+
+    // The main game module's hero position, from the hero stand-in.
+    g_pHero = Sub(hero).QueryInterface<ZSpatialEntity>();
+    ASSERT_NE(g_pHero, nullptr);
     const LocalHeroLookup previousLookup = SetLocalHeroLookup(&LocalHero);
     InstallHeroPositionProvider();
 
@@ -153,24 +178,18 @@ TEST_F(AIGridSceneTest, TheHeroWaypointFollowsADisableAreaBlocksAndASlicedSearch
     for (int32_t step = 0; step < 4 * (kSide - 1); ++step) {
         const float x = 0.5f + 0.25f * float(step);
         const float y = 20.5f + 0.05f * float(step);
-        hero.SetWorldPosition(SVector3{x, y, 0.0f});
-        Frame();
+        g_pHero->SetWorldPosition(SVector3{x, y, 0.0f});
+        aitest::RunGameFrame();
         ASSERT_EQ(ai->GetHeroWaypoint().m_nIndex, WaypointAt(int32_t(x), int32_t(y))) << x << ", " << y;
     }
-    ASSERT_TRUE(SettleValidity());
+    ASSERT_TRUE(aitest::SettleValidity(*ai));
     ASSERT_NE(grids.GetValidityField(), nullptr);
     for (uint32_t i = 0; i < grid->m_nNodeCount; ++i) ASSERT_EQ(grids.GetValidityField()->Get(i), 0) << i;
 
-    // A disable area over a 6 m x 4 m block blocks exactly its waypoints.
-    ZBoxVolumeEntity volume{SEntityConstructionArgs::ForType(TypeOf("ZBoxVolumeEntity"))};
-    volume.m_vGlobalSize = SVector3{6.0f, 4.0f, 2.0f};
-    volume.Init();
-    volume.SetWorldPosition(SVector3{30.0f, 40.0f, 0.0f});
-    ZDisableGridArea area{SEntityConstructionArgs::ForType(TypeOf(&GetDisableGridAreaTypeInfo()))};
-    area.m_aVolumes.PushBack(TEntityRef<ITriggerVolume>(volume.GetEntityRef()));
-    area.m_bDisabledFromStart = true;
-    area.Start();
-    ASSERT_TRUE(SettleValidity());
+    // The disable area, applied by its pin, blocks exactly the waypoints of its 6 m x 4 m box.
+    const ZEntityRef noGo = Sub(area);
+    ASSERT_TRUE(noGo.SignalInputPin(ZDisableGridArea::kApplyPinID, nullptr));
+    ASSERT_TRUE(aitest::SettleValidity(*ai));
     uint32_t blocked = 0;
     for (int32_t row = 0; row < kSide; ++row) {
         for (int32_t column = 0; column < kSide; ++column) {
@@ -182,9 +201,9 @@ TEST_F(AIGridSceneTest, TheHeroWaypointFollowsADisableAreaBlocksAndASlicedSearch
     }
     EXPECT_EQ(blocked, 24u);
     EXPECT_TRUE(GridIsNodeBlocked(ZGridNodeRef::Of(*grid, WaypointAt(30, 40))));
-    // Removed from the scene, the area frees them.
-    area.Stop();
-    ASSERT_TRUE(SettleValidity());
+    // Withdrawn, it frees them.
+    ASSERT_TRUE(noGo.SignalInputPin(ZDisableGridArea::kWithdrawPinID, nullptr));
+    ASSERT_TRUE(aitest::SettleValidity(*ai));
     for (uint32_t i = 0; i < grid->m_nNodeCount; ++i) ASSERT_EQ(grids.GetValidityField()->Get(i), 0) << i;
 
     // A search from the hero's waypoint, with extra costs on some links, as a grid job.
@@ -197,11 +216,7 @@ TEST_F(AIGridSceneTest, TheHeroWaypointFollowsADisableAreaBlocksAndASlicedSearch
     ASSERT_FALSE(start.IsEmpty());
     ZGridJobHandle search = grids.SubmitJob<ZTestPathCostJob>(start, &links);
     ASSERT_FALSE(search.IsEmpty());
-    int32_t frames = 0;
-    while (!search.IsFinished() && frames < 2000) {
-        Frame();
-        ++frames;
-    }
+    for (int32_t frames = 0; frames < 2000 && !search.IsFinished(); ++frames) aitest::RunGameFrame();
     ASSERT_TRUE(search.IsFinished());
     auto* job = static_cast<ZTestPathCostJob*>(search.GetJob());
     EXPECT_GE(job->m_nSlices, int32_t(kSide * kSide / 100)); // 100 waypoints a slice
@@ -214,6 +229,10 @@ TEST_F(AIGridSceneTest, TheHeroWaypointFollowsADisableAreaBlocksAndASlicedSearch
 
     SetLocalHeroLookup(previousLookup);
     g_pHero = nullptr;
-    choice.Stop();
-    configuration.Stop();
+
+    // The scene's stop pass ends the grid's activity and takes the navmesh out.
+    GetEntityBlueprintFactory(scene)->SetEntityStarted(scene, false, nullptr);
+    EXPECT_EQ(GetActiveReasoningGrid(), nullptr);
+    EXPECT_EQ(pathfinder->GetNavmeshCount(), 0);
+    world.Delete(scene);
 }
