@@ -15,22 +15,9 @@
 #include "runtime/resource/ZResourceManager.h"
 #include "runtime/resource/ZResourceStreamer.h"
 #include "runtime/resource/ZResourceTable.h"
+#include "runtime/core/module/TStaticObject.h"
 
 namespace {
-
-// An object constructed in static storage by the registration; its destructor is run by the
-// module's shutdown (ZSimpleModuleBase::Shutdown), which frees no memory.
-template <typename T>
-struct TStaticObject {
-    alignas(T) unsigned char m_aStorage[sizeof(T)];
-    T* m_pObject = nullptr;
-
-    template <typename... Args>
-    T* Construct(Args&&... args) {
-        m_pObject = new (m_aStorage) T(std::forward<Args>(args)...);
-        return m_pObject;
-    }
-};
 
 ZResourceTable* g_pTable = nullptr;
 TStaticObject<ZResourceManager> g_Manager;
