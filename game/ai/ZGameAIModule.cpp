@@ -1,14 +1,13 @@
 #include "game/ai/ZGameAIModule.h"
 
-#include <new>
-
 #include "game/ai/GameAITypes.h"
 #include "game/ai/ZQK5GridManager.h"
+#include "runtime/core/module/TStaticObject.h"
 #include "runtime/core/module/ZModuleManager.h"
 
 namespace {
 
-alignas(ZQK5GridManager) unsigned char g_GridManagerStorage[sizeof(ZQK5GridManager)];
+TStaticObject<ZQK5GridManager> g_GridManager;
 
 } // namespace
 
@@ -17,7 +16,7 @@ ZGameAIModule::ZGameAIModule() : ZSimpleModuleBase("Game.AI"_zs) {}
 void ZGameAIModule::RegisterComponents() {
     if (ZQK5GridManager::GetInstance() != nullptr) return;
     RegisterGameAIModuleTypes();
-    RegisterManager(new (g_GridManagerStorage) ZQK5GridManager());
+    RegisterManager(g_GridManager.Construct());
 }
 
 IModule* GetGameAIModule() {

@@ -1,15 +1,14 @@
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
 
-#include <new>
-
+#include "runtime/core/module/TStaticObject.h"
 #include "runtime/reasoninggrid/ReasoningGridTypes.h"
 #include "runtime/reasoninggrid/ZGridManager.h"
 #include "runtime/reasoninggrid/ZReasoningGridResourceInstaller.h"
 
 namespace {
 
-alignas(ZGridManager) unsigned char g_ManagerStorage[sizeof(ZGridManager)];
-alignas(ZReasoningGridResourceInstaller) unsigned char g_InstallerStorage[sizeof(ZReasoningGridResourceInstaller)];
+TStaticObject<ZGridManager> g_Manager;
+TStaticObject<ZReasoningGridResourceInstaller> g_Installer;
 
 } // namespace
 
@@ -19,8 +18,8 @@ ZRuntimeReasoninggridModule::ZRuntimeReasoninggridModule()
 void ZRuntimeReasoninggridModule::RegisterComponents() {
     if (ZGridManager::GetInstance() != nullptr) return;
     RegisterReasoningGridModuleTypes();
-    RegisterManager(new (g_ManagerStorage) ZGridManager());
-    auto* installer = new (g_InstallerStorage) ZReasoningGridResourceInstaller();
+    RegisterManager(g_Manager.Construct());
+    ZReasoningGridResourceInstaller* installer = g_Installer.Construct();
     installer->Register(kReasoningGridResourceType);
     RegisterManager(installer);
 }
