@@ -2,7 +2,7 @@
 // The reflected types of the "Runtime.Reasoninggrid" module: the grid guide and grid choice
 // entities, TResourcePtr<SReasoningGrid>, ZGridFloatField with its two save forms, and the grid
 // manager's component type.
-struct ZClassTypeInfo;
+class ZClassTypeInfo;
 
 // Registers them once (the grid records of "System.Reasoninggrid" first); registering again
 // changes nothing.
