@@ -431,13 +431,17 @@ void ZResourceManager::InstallPass(float budgetMilliseconds) {
     if (m_pStreamer != nullptr) m_pStreamer->Wake();
     taken.Clear();
 
-    // Main-thread installs, within the budget. A record is taken out before its install, so an
-    // install that runs an update of its own (a blocking load) never sees it twice.
+    // Main-thread installs in the order the resources arrived, within the budget. The queue is
+    // taken out before the installs, so an install that runs an update of its own (a blocking
+    // load) never sees a record twice; what it queues meanwhile follows what is left of this
+    // pass, and the records whose installer said "not now" come last.
+    TArray<SResourcePending> queue = std::move(m_aMainInstallQueue);
+    m_aMainInstallQueue.Clear();
     TArray<SResourcePending> retry;
     const int64_t budgetTicks = int64_t(double(budgetMilliseconds) * double(platform::GetPerformanceFrequency()) / 1000.0);
-    while (!m_aMainInstallQueue.IsEmpty()) {
-        SResourcePending record = std::move(m_aMainInstallQueue[0]);
-        RemoveSwap(m_aMainInstallQueue, 0);
+    uint32_t next = 0;
+    while (next < queue.Size()) {
+        SResourcePending record = std::move(queue[next++]);
         const EInstallResult result = TryInstall(record);
         if (result == INSTALL_NO_INSTALLER) {
             FailResource(record.GetIndex());
@@ -446,6 +450,10 @@ void ZResourceManager::InstallPass(float budgetMilliseconds) {
         }
         if (budgetMilliseconds > 0.0f && platform::GetPerformanceCounter() - start > budgetTicks) break;
     }
+    TArray<SResourcePending> queuedMeanwhile = std::move(m_aMainInstallQueue);
+    m_aMainInstallQueue.Clear();
+    for (uint32_t i = next; i < queue.Size(); ++i) m_aMainInstallQueue.PushBack(std::move(queue[i]));
+    for (SResourcePending& record : queuedMeanwhile) m_aMainInstallQueue.PushBack(std::move(record));
     for (SResourcePending& record : retry) m_aMainInstallQueue.PushBack(std::move(record));
 
     // Waiting records whose install dependencies settled, from the last to the first.
