@@ -29,6 +29,8 @@ constexpr uint32_t kBones = 80;
 constexpr float kStep = 1.0f / 30.0f;
 constexpr int32_t kPalettesPerInvocation = 4;
 
+// The workers, every queue on each; queue 6 is for workers only, so the waiting main thread does
+// not take its jobs.
 SJqConfig WorkerConfig(int32_t workers) {
     SJqConfig config;
     std::memset(&config, 0, sizeof(config));

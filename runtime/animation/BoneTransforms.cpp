@@ -114,6 +114,21 @@ void PoseLocalToModel(uint32_t count, SQV* out, const SQV* source, const int32_t
     }
 }
 
+void AccumulateBoneVolumeBounds(const SQV* model, const SBoneRecord* volumes, uint32_t count, float4& lo, float4& hi) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const SBoneRecord& v = volumes[i];
+        const float4 centre = BoneRotate(model[i].Rotation, float4(v.m_vCentre[0], v.m_vCentre[1], v.m_vCentre[2], 0.0f)) +
+                              float4(vmath::ClearW(model[i].Translation));
+        __m128 x, y, z;
+        vmath::QuaternionToRows(model[i].Rotation, x, y, z);
+        const __m128 half = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vmath::Abs(x), vmath::Splat(v.m_fHalfX)),
+                                                  _mm_mul_ps(vmath::Abs(y), vmath::Splat(v.m_fHalfY))),
+                                       _mm_mul_ps(vmath::Abs(z), vmath::Splat(v.m_fHalfZ)));
+        lo = _mm_min_ps(lo, _mm_sub_ps(centre, half));
+        hi = _mm_max_ps(hi, _mm_add_ps(centre, half));
+    }
+}
+
 void PoseLocalToSkin(uint32_t count, SQV* out, const SQV* source, const SQV* inverseBind, const int32_t* parents) {
     PoseLocalToModel(count, out, source, parents);
     for (uint32_t i = 1; i < count; ++i) out[i] = BoneCompose(inverseBind[i], out[i]);

@@ -77,6 +77,9 @@ SMatrix& GetBoneModelMatrix(SMatrix& out, int32_t index, const SQV* entries, con
 void BlendBonePoses(SQV* out, const SQV* a, const SQV* b, float weight, uint32_t count);
 void PoseLocalToModel(uint32_t count, SQV* out, const SQV* source, const int32_t* parents);
 void PoseLocalToSkin(uint32_t count, SQV* out, const SQV* source, const SQV* inverseBind, const int32_t* parents);
+// Grows [lo, hi] by each bone's volume (the record's centre and half extents, in the bone's space)
+// as an axis-aligned box around it once placed by the bone's model transform.
+void AccumulateBoneVolumeBounds(const SQV* model, const SBoneRecord* volumes, uint32_t count, float4& lo, float4& hi);
 // out: count matrices. scales: per-bone x, y, z (scaleCount of them, or null).
 void BuildBoneModelMatrices(SMatrix* out, uint32_t count, const SQV* entries, const int32_t* parents,
                             const SVector3* scales, uint32_t scaleCount);

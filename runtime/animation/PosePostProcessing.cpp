@@ -288,18 +288,7 @@ void PostProcessPose(const SPostProcessConfig& c) {
     }
     if (c.m_pBoundsMin != nullptr && c.m_pBoundsMax != nullptr && c.m_pBoneRecords != nullptr) {
         float4 lo = float4::Splat(1e38f), hi = float4::Splat(-1e38f);
-        for (uint32_t i = 0; i < n; ++i) {
-            const SBoneRecord& v = c.m_pBoneRecords[i];
-            const float4 centre = BoneRotate(model[i].Rotation, float4(v.m_vCentre[0], v.m_vCentre[1], v.m_vCentre[2], 0.0f)) +
-                                  float4(vmath::ClearW(model[i].Translation));
-            __m128 x, y, z;
-            vmath::QuaternionToRows(model[i].Rotation, x, y, z);
-            const __m128 half = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vmath::Abs(x), vmath::Splat(v.m_fHalfX)),
-                                                      _mm_mul_ps(vmath::Abs(y), vmath::Splat(v.m_fHalfY))),
-                                           _mm_mul_ps(vmath::Abs(z), vmath::Splat(v.m_fHalfZ)));
-            lo = _mm_min_ps(lo, _mm_sub_ps(centre, half));
-            hi = _mm_max_ps(hi, _mm_add_ps(centre, half));
-        }
+        AccumulateBoneVolumeBounds(model, c.m_pBoneRecords, n, lo, hi);
         *c.m_pBoundsMin = lo;
         *c.m_pBoundsMax = hi;
     }

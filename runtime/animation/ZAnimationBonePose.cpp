@@ -72,18 +72,7 @@ void ZAnimationBonePose::ComputeBounds(const int32_t* parents, const SBoneRecord
             const int32_t p = parents[i];
             model[i] = p >= 0 && uint32_t(p) < i ? BoneCompose(entries[i], model[p]) : entries[i];
         }
-        for (uint32_t i = 0; i < n; ++i) {
-            const SBoneRecord& v = boneVolumes[i];
-            const float4 centre = BoneRotate(model[i].Rotation, float4(v.m_vCentre[0], v.m_vCentre[1], v.m_vCentre[2], 0.0f)) +
-                                  model[i].Translation;
-            __m128 x, y, z;
-            vmath::QuaternionToRows(model[i].Rotation, x, y, z);
-            const __m128 half = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vmath::Abs(x), vmath::Splat(v.m_fHalfX)),
-                                                      _mm_mul_ps(vmath::Abs(y), vmath::Splat(v.m_fHalfY))),
-                                           _mm_mul_ps(vmath::Abs(z), vmath::Splat(v.m_fHalfZ)));
-            lo = _mm_min_ps(lo, _mm_sub_ps(centre, half));
-            hi = _mm_max_ps(hi, _mm_add_ps(centre, half));
-        }
+        AccumulateBoneVolumeBounds(model, boneVolumes, n, lo, hi);
         MemFree(model);
     }
     BoundsMin() = lo;

@@ -19,6 +19,7 @@
 #include "runtime/animation/ZAnimationBoneData.h"
 #include "runtime/animation/ZGlobalBoneRegistry.h"
 #include "runtime/core/jobs/JobQueue.h"
+#include "runtime/core/jobs/tests/JqTestSupport.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
 #include "runtime/entity/NativeEntityType.h"
 #include "runtime/entity/ZEntitySlotTable.h"
@@ -40,18 +41,6 @@ constexpr float kStep = 1.0f / 30.0f;
 constexpr int32_t kMoveRequestFrame = 10;
 constexpr int32_t kRunFrame = 35;
 
-SJqConfig WorkerConfig(int32_t workers) {
-    SJqConfig config;
-    std::memset(&config, 0, sizeof(config));
-    config.m_nNumWorkers = workers;
-    config.m_nSmallFiberStackSize = 0x10000;
-    config.m_nFiberStackSize = 0x40000;
-    for (int32_t i = 0; i < kJqMaxWorkers; ++i) {
-        config.m_aWorkers[i].m_nCount = kJqQueueCount;
-        for (int32_t q = 0; q < kJqQueueCount; ++q) config.m_aWorkers[i].m_aQueues[q] = uint8_t(q);
-    }
-    return config;
-}
 
 // The angle of a rotation about x (the clips turn the thighs about x).
 float AngleAboutX(const float4& q) { return 2.0f * std::atan2(q.x, q.w); }
@@ -67,7 +56,7 @@ protected:
         RegisterLinkedEntityTypes();
         EXPECT_TRUE(BuildNativeEntityType(GetTypeInfo(TypeOf<ZLinkedEntity>()), nullptr, m_LinkedType));
         EXPECT_TRUE(BuildNativeEntityType(GetTypeInfo(TypeOf<ZMorphemeEntity>()), nullptr, m_MorphemeType));
-        m_nWorkers = JqInit(WorkerConfig(4));
+        m_nWorkers = JqInit(jqtest::AllQueuesConfig(4));
     }
     ~AnimationSceneTest() override {
         m_Actors.UnregisterUpdates();
