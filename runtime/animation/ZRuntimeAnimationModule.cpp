@@ -7,15 +7,16 @@
 #include "runtime/animation/ZAnimationBoneData.h"
 #include "runtime/animation/ZAnimationBonePose.h"
 #include "runtime/animation/ZGlobalBoneRegistry.h"
+#include "runtime/core/module/TStaticObject.h"
 #include "runtime/core/reflection/TypeConverters.h"
 #include "runtime/core/reflection/TypeRegistration.h"
 #include "runtime/resource/ResourceTypes.h"
 
 namespace {
 
-alignas(ZAnimator) unsigned char g_AnimatorStorage[sizeof(ZAnimator)];
-alignas(ZAnimationBoneDataInstaller) unsigned char g_InstallerStorage[sizeof(ZAnimationBoneDataInstaller)];
-alignas(ZGlobalBoneRegistry) unsigned char g_RegistryStorage[sizeof(ZGlobalBoneRegistry)];
+TStaticObject<ZAnimator> g_Animator;
+TStaticObject<ZAnimationBoneDataInstaller> g_Installer;
+TStaticObject<ZGlobalBoneRegistry> g_Registry;
 
 // The pose type: constructed in place from an argument list (none, a count, or entries and a count).
 VANTOR_CONSTRUCTOR_FUNCTION void ConstructPoseFromArguments(void* memory, const void* arguments) {
@@ -55,10 +56,10 @@ ZRuntimeAnimationModule::ZRuntimeAnimationModule() : ZSimpleModuleBase(ZString::
 
 void ZRuntimeAnimationModule::RegisterComponents() {
     RegisterRuntimeAnimationTypes();
-    RegisterManager(new (g_AnimatorStorage) ZAnimator());
-    auto* installer = new (g_InstallerStorage) ZAnimationBoneDataInstaller();
+    RegisterManager(g_Animator.Construct());
+    ZAnimationBoneDataInstaller* installer = g_Installer.Construct();
     installer->Register(kResourceTypeBoneData);
     RegisterManager(installer);
     RegisterComponent<ZAnimationBonePose, ZAnimationBonePose, 1>(ZString::FromLiteral("AnimationBonePose"));
-    RegisterManager(new (g_RegistryStorage) ZGlobalBoneRegistry());
+    RegisterManager(g_Registry.Construct());
 }
