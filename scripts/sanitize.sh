@@ -9,13 +9,16 @@ dir=${VANTOR_TSAN_BUILD:-build-tsan}
 case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 
 # Test programs whose code shares state between threads: the string collection, the pools and
-# events, the heaps and their owner table, the job queue and threads, the OS layer's locks.
+# events, the heaps and their owner table, the job queue and threads, the OS layer's locks, the
+# entity slot table and weak entity handles.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
   system/memory/system_memory_tests
   runtime/core/jobs/runtime_core_jobs_tests
   platform/os/platform_os_tests
+  runtime/resource/runtime_resource_tests
+  runtime/entity/runtime_entity_tests
 )
 
 "$top/scripts/install-deps.sh"

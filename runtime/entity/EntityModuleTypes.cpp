@@ -1,0 +1,7 @@
+#include "runtime/entity/EntityModuleTypes.h"
+
+void RegisterEntityModuleTypes() {
+    RegisterEntityBaseTypes();
+    RegisterEntityClassTypes();
+    RegisterEntityResourceRecordTypes();
+}
