@@ -83,9 +83,10 @@ public:
     }
     int32_t getReference() const override { return m_nReferences.load(std::memory_order_acquire); }
     void release() override {
+        if (m_pContinuation == nullptr) return;
         PhysicsBaseTask* continuation = m_pContinuation;
         m_pContinuation = nullptr;
-        if (continuation != nullptr) continuation->removeReference();
+        continuation->removeReference();
     }
 
 protected:
