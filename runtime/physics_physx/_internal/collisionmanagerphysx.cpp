@@ -121,7 +121,13 @@ void ZCollisionManager::OnGameEvent() {
     m_nSettleFrames = 2;
     for (int i = 0; i < 10; ++i) {
         m_pScene->lockWrite(nullptr, 0);
-        if (m_pScene->simulate(0.001f, nullptr, nullptr, 0, true)) m_pScene->fetchResults(true);
+        const bool started = m_pScene->simulate(0.001f, nullptr, nullptr, 0, true);
+        m_pScene->unlockWrite();
+        if (!started) continue;
+        // The short step runs as a job of the physics queue; this thread helps with it.
+        while (!m_pScene->checkResults(false)) ZPhysicsManager::HelpWithStepJobs();
+        m_pScene->lockWrite(nullptr, 0);
+        m_pScene->fetchResults(true);
         m_pScene->unlockWrite();
     }
 }

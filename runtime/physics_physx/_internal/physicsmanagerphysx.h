@@ -169,6 +169,9 @@ public:
     // The step tasks' end: the step is done.
     void SetStepDone() { m_bStepDone.store(true, std::memory_order_release); }
     bool IsStepDone() const { return m_bStepDone.load(std::memory_order_acquire); }
+    // Runs one ready job of the queues the physics steps use (physics first); false when none was
+    // ready. Threads that wait for a step help with it this way and never sleep.
+    static bool HelpWithStepJobs();
     // Set by every kick of an asynchronous-ray group: the group takes over the gate.
     void SetGateHandedOver() { m_bGateHandedOver.store(true, std::memory_order_release); }
     // Removes the gate of the running step (the asynchronous-ray group that took it over does).

@@ -161,15 +161,19 @@ void ZPhysicsManager::CollectActiveTransforms() {
 
 // ---- finishing a step ---------------------------------------------------------------------------------
 
+bool ZPhysicsManager::HelpWithStepJobs() {
+    static const uint8_t kQueues[4] = {9, 7, 6, 5};
+    SJqReadyJob job;
+    if (!JqTakeReadyJob(kQueues, 4, job)) return false;
+    JqRunInvocation(job.m_nQueue, job.m_nHandle, job.m_nInvocation);
+    return true;
+}
+
 void ZPhysicsManager::FinishStep() {
     if (m_bStepRunning) {
         if (!m_bGateHandedOver.load(std::memory_order_acquire) && m_pCurrentStepTask != nullptr) RemoveGate();
         // Help with the step's jobs (and others) until it is done; never sleep.
-        static const uint8_t kQueues[4] = {9, 7, 6, 5};
-        while (!IsStepDone()) {
-            SJqReadyJob job;
-            if (JqTakeReadyJob(kQueues, 4, job)) JqRunInvocation(job.m_nQueue, job.m_nHandle, job.m_nInvocation);
-        }
+        while (!IsStepDone()) HelpWithStepJobs();
         DispatchSimulationEvents();
         m_bStepRunning = false;
         m_bStepDone.store(false, std::memory_order_release);

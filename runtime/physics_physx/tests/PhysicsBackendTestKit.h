@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,14 @@ private:
     ZEntityType* m_pType;
     std::vector<std::unique_ptr<ZRecordingPhysicsEntity>> m_aEntities;
 };
+
+// An engine array of the values.
+template <typename T>
+TArray<T> Array(std::initializer_list<T> values) {
+    TArray<T> array;
+    for (const T& value : values) array.PushBack(value);
+    return array;
+}
 
 // 60 Hz frames in ticks of 2^-20 s.
 constexpr int64_t kTicksPerFrame = (int64_t(1) << 20) / 60 + 1;
