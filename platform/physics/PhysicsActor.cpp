@@ -158,7 +158,13 @@ void RigidActor::RebuildCollisionShape() {
     }
     m_pBody->setCollisionShape(shape);
     int flags = m_pBody->getCollisionFlags();
-    if (compound != nullptr) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    // New contact points of compounds learn their shape, and those on meshes are mended at inner
+    // edges (in the scene's contact hook).
+    bool hooked = compound != nullptr;
+    for (uint32_t i = 0; i < m_nShapeCount && !hooked; ++i) {
+        hooked = m_apShapes[i]->getGeometryType() == GeometryType::eTRIANGLEMESH;
+    }
+    if (hooked) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     else flags &= ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     m_pBody->setCollisionFlags(flags);
     if (m_pScene != nullptr) m_pScene->OnBodyShapeChanged(*this);

@@ -192,7 +192,8 @@ public:
     void wakeUp();
     void putToSleep();
 
-    // The solver's iteration count is the largest of the awake bodies'.
+    // The solver runs the largest position count of the awake bodies, and at least the library's
+    // default of 10 passes (its sequential passes settle contacts more slowly than the counts assume).
     void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1);
     void getSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const {
         positionIterations = m_nPositionIterations;

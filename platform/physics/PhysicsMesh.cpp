@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "BulletCollision/CollisionDispatch/btInternalEdgeUtility.h"
 #include "platform/physics/CookedMeshFormat.h"
 #include "platform/physics/PhysicsBullet.h"
 #include "platform/physics/PhysicsFoundation.h"
@@ -51,10 +52,13 @@ TriangleMesh* TriangleMesh::Create(Vec3* vertices, uint32_t vertexCount, uint32_
                                                             reinterpret_cast<btScalar*>(vertices), int(sizeof(Vec3)));
     mesh->m_pMeshInterface->setPremadeAabb(ToBt(mesh->m_LocalBounds.minimum), ToBt(mesh->m_LocalBounds.maximum));
     mesh->m_pHierarchy = new btBvhTriangleMeshShape(mesh->m_pMeshInterface, true, true);
+    mesh->m_pEdgeInfo = new btTriangleInfoMap();
+    btGenerateInternalEdgeInfo(mesh->m_pHierarchy, mesh->m_pEdgeInfo);
     return mesh;
 }
 
 TriangleMesh::~TriangleMesh() {
+    delete m_pEdgeInfo;
     delete m_pHierarchy;
     delete m_pMeshInterface;
 }

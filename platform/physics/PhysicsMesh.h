@@ -11,6 +11,7 @@
 
 class btTriangleIndexVertexArray;
 class btBvhTriangleMeshShape;
+struct btTriangleInfoMap;
 
 namespace platform {
 
@@ -57,6 +58,9 @@ public:
     // The mesh's shared hierarchy, over which every shape of the mesh is built (kit internal).
     btBvhTriangleMeshShape* getHierarchy() const { return m_pHierarchy; }
     btTriangleIndexVertexArray* getMeshInterface() const { return m_pMeshInterface; }
+    // The angles between neighbouring triangles, which keep contacts from catching on the edges
+    // inside a surface (kit internal).
+    btTriangleInfoMap* getEdgeInfo() const { return m_pEdgeInfo; }
 
     // Builds a mesh from arrays the kit allocated (it takes them); null when the hierarchy cannot
     // be built. The arrays must already be valid (indices below the vertex count).
@@ -68,6 +72,7 @@ private:
 
     btTriangleIndexVertexArray* m_pMeshInterface = nullptr;
     btBvhTriangleMeshShape* m_pHierarchy = nullptr;
+    btTriangleInfoMap* m_pEdgeInfo = nullptr;
 };
 
 class ConvexMesh final : public PhysicsMeshBase {

@@ -9,6 +9,7 @@
 
 #include "BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h"
 #include "BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h"
+#include "BulletCollision/CollisionDispatch/btInternalEdgeUtility.h"
 #include "BulletCollision/CollisionDispatch/btManifoldResult.h"
 #include "platform/physics/PhysicsActor.h"
 #include "platform/physics/PhysicsAggregate.h"
@@ -79,7 +80,7 @@ PhysicsShape* ShapeOf(const btCollisionShape* shape) {
 }
 
 bool IsCompoundBody(const btCollisionObject* object) {
-    return (object->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) != 0;
+    return object->getCollisionShape() != nullptr && object->getCollisionShape()->isCompound();
 }
 
 // The index of the kit shape a contact point of the body belongs to: compound bodies carry it
@@ -98,8 +99,42 @@ int ShapeIndexOfWrapper(const btCollisionObjectWrapper* wrapper) {
 
 // ---- global hooks of the rigid-body library (installed once; other users pass through) -----
 
-bool ContactAddedHook(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
-                      const btCollisionObjectWrapper* wrapper1, int, int) {
+// Swaps the two sides of a contact point (the normal turns round).
+void SwapSides(btManifoldPoint& point) {
+    std::swap(point.m_localPointA, point.m_localPointB);
+    std::swap(point.m_positionWorldOnA, point.m_positionWorldOnB);
+    point.m_normalWorldOnB = -point.m_normalWorldOnB;
+}
+
+// A new contact point on a triangle of a mesh: its normal is bent back to the face where it lies
+// on an edge inside the surface (where the mesh's own neighbour continues it), so bodies do not
+// catch on the edges between a mesh's triangles. The library's adjustment wants the mesh as the
+// body's whole shape and as side B; a mesh inside a compound stands in a proxy object of its own.
+void AdjustMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* triangle,
+                       const btCollisionObjectWrapper* other, int partId, int index, bool meshIsB) {
+    if (triangle->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return;
+    const btCollisionObjectWrapper* mesh = triangle->m_parent;
+    if (mesh == nullptr) return;
+    const int meshType = mesh->getCollisionShape()->getShapeType();
+    if (meshType != TRIANGLE_MESH_SHAPE_PROXYTYPE && meshType != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
+    if (!meshIsB) SwapSides(point);
+    if (mesh->getCollisionObject()->getCollisionShape() == mesh->getCollisionShape()) {
+        btAdjustInternalEdgeContacts(point, triangle, other, partId, index);
+    } else {
+        thread_local btCollisionObject proxy;
+        proxy.setCollisionShape(const_cast<btCollisionShape*>(mesh->getCollisionShape()));
+        proxy.setWorldTransform(mesh->getWorldTransform());
+        const btCollisionObjectWrapper stand(mesh, triangle->getCollisionShape(), &proxy, triangle->getWorldTransform(),
+                                             partId, index);
+        btAdjustInternalEdgeContacts(point, &stand, other, partId, index);
+    }
+    if (!meshIsB) SwapSides(point);
+}
+
+bool ContactAddedHook(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int partId0, int index0,
+                      const btCollisionObjectWrapper* wrapper1, int partId1, int index1) {
+    AdjustMeshContact(point, wrapper0, wrapper1, partId0, index0, false);
+    AdjustMeshContact(point, wrapper1, wrapper0, partId1, index1, true);
     if (IsCompoundBody(wrapper0->getCollisionObject())) point.m_partId0 = ShapeIndexOfWrapper(wrapper0) + 1;
     if (IsCompoundBody(wrapper1->getCollisionObject())) point.m_partId1 = ShapeIndexOfWrapper(wrapper1) + 1;
     return false;
@@ -492,6 +527,9 @@ PhysicsScene::PhysicsScene(const SceneDesc& desc)
     m_pWorld = new btDiscreteDynamicsWorld(m_pDispatcher, m_pBroadphase, m_pSolver, m_pConfiguration);
     m_pWorld->setGravity(ToBt(m_vGravity));
     m_pWorld->setForceUpdateAllAabbs(false);
+    // Hulls and boxes against triangles and hulls clip whole faces (a box landing flat on a mesh
+    // gets its four corners in the step it lands, not one point a step).
+    m_pWorld->getDispatchInfo().m_enableSatConvex = true;
     m_pWorld->setInternalTickCallback(
         [](btDynamicsWorld* world, btScalar step) { static_cast<PhysicsScene*>(world->getWorldUserInfo())->BeforeSolve(step); },
         this, true);
@@ -1151,6 +1189,7 @@ void PhysicsScene::RunStep(float elapsedTime) {
 
 void PhysicsScene::BeforeSolve(float timeStep) {
     // Damping the way the kit defines it, and the solver's iteration count.
+    constexpr uint32_t kLeastSolverPasses = 10;
     uint32_t iterations = 1;
     for (uint32_t i = 0; i < m_nDynamicCount; ++i) {
         RigidDynamic* actor = m_apDynamics[i];
@@ -1166,7 +1205,9 @@ void PhysicsScene::BeforeSolve(float timeStep) {
             body->setAngularVelocity(body->getAngularVelocity() * (1.0f / (1.0f + actor->getAngularDamping() * timeStep)));
         }
     }
-    m_pWorld->getSolverInfo().m_numIterations = int(iterations);
+    // The library's sequential passes settle contacts more slowly than the counts assume: it runs
+    // at least its own default number of passes.
+    m_pWorld->getSolverInfo().m_numIterations = int(std::max(iterations, kLeastSolverPasses));
 }
 
 void PhysicsScene::AfterSolve(float) {

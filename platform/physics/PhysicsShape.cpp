@@ -120,6 +120,9 @@ bool PhysicsShape::BuildCollisionShape(const GeometryHolder& geometry) {
         // The box keeps its size; its margin lies inside it and must not exceed its thinnest side.
         const float thinnest = geometry.box().halfExtents.minElement();
         if (box->getMargin() > 0.5f * thinnest) box->setMargin(0.5f * thinnest);
+        // Faces and edges (hulls below too): contacts with meshes and hulls clip whole faces (a
+        // resting box gets its four corners in one step, not one point a step).
+        box->initializePolyhedralFeatures();
         shape = box;
         break;
     }
@@ -129,6 +132,7 @@ bool PhysicsShape::BuildCollisionShape(const GeometryHolder& geometry) {
                                            int(mesh->getNbVertices()), int(sizeof(Vec3)));
         hull->setLocalScaling(ToBt(geometry.convexMesh().scale.scale));
         hull->setMargin(kConvexMargin);
+        hull->initializePolyhedralFeatures();
         shape = hull;
         break;
     }
@@ -136,6 +140,7 @@ bool PhysicsShape::BuildCollisionShape(const GeometryHolder& geometry) {
         TriangleMesh* mesh = geometry.triangleMesh().triangleMesh;
         auto* bvh = new btBvhTriangleMeshShape(mesh->getMeshInterface(), true, false);
         bvh->setOptimizedBvh(mesh->getHierarchy()->getOptimizedBvh());
+        bvh->setTriangleInfoMap(mesh->getEdgeInfo());
         if (geometry.triangleMesh().scale.isIdentity()) {
             shape = bvh;
         } else {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/physics/GeometryQuery.h"
 #include "platform/physics/PhysicsAggregate.h"
+#include "platform/physics/PhysicsCooking.h"
 #include "platform/physics/PhysicsMesh.h"
 #include "platform/physics/tests/PhysicsTestKit.h"
 
@@ -49,6 +52,85 @@ TEST_F(PhysicsKitTest, BoxFallsRestsOnTheFloorAndSleeps) {
     const int boxSide = found->actors[0] == box ? 0 : 1;
     const float up = found->points[0].normal.z;
     EXPECT_NEAR(boxSide == 0 ? up : -up, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsKitTest, BoxesLandFlatAndSlideWithoutCatchingOnTheEdgesOfMeshes) {
+    // A floor of 1 m squares, two triangles each, from -10 to 10 at z = 0.
+    std::vector<float> points;
+    std::vector<uint32_t> triangles;
+    constexpr int kCells = 20;
+    for (int j = 0; j <= kCells; ++j) {
+        for (int i = 0; i <= kCells; ++i) points.insert(points.end(), {float(i - 10), float(j - 10), 0.0f});
+    }
+    for (int j = 0; j < kCells; ++j) {
+        for (int i = 0; i < kCells; ++i) {
+            const uint32_t a = uint32_t(j * (kCells + 1) + i), b = a + 1, c = a + kCells + 1, d = c + 1;
+            triangles.insert(triangles.end(), {a, b, d, a, d, c});
+        }
+    }
+    PhysicsCooking* cooking = CreatePhysicsCooking(kPhysicsVersion, *m_pFoundation, CookingParams());
+    TriangleMeshDesc desc;
+    desc.points = {uint32_t(points.size() / 3), 12, points.data()};
+    desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
+    TriangleMesh* mesh = cooking->createTriangleMesh(desc, m_pPhysics->getPhysicsInsertionCallback());
+    cooking->release();
+    ASSERT_NE(mesh, nullptr);
+    Add(m_pPhysics->createRigidStatic(Transform::Identity()), {Shape(TriangleMeshGeometry(mesh))});
+    mesh->release();
+    // Landing at 7 m/s (deep in the floor after the step it arrives) and bouncing: whole faces
+    // touch, so it neither tips nor moves far aside.
+    RigidDynamic* lander = Box(Vec3(-5.3f, -5.3f, 2.6f));
+    PhysicsMaterial* bouncy = m_pPhysics->createMaterial(0.6f, 0.5f, 0.4f);
+    m_pScene->lockWrite();
+    lander->getShape(0)->setMaterials(&bouncy, 1);
+    m_pScene->unlockWrite();
+    bouncy->release();
+    // A box sliding without friction across many triangle edges (diagonals and sides) at 4 m/s,
+    // and a ball rolling across them at 8 m/s.
+    RigidDynamic* slider = Box(Vec3(-8.3f, 4.3f, 0.5f));
+    PhysicsMaterial* slippery = m_pPhysics->createMaterial(0.0f, 0.0f, 0.0f);
+    slippery->setFrictionCombineMode(CombineMode::eMIN);
+    m_pScene->lockWrite();
+    slider->getShape(0)->setMaterials(&slippery, 1);
+    slider->setLinearVelocity(Vec3(4.0f, 1.0f, 0.0f));
+    m_pScene->unlockWrite();
+    slippery->release();
+    RigidDynamic* ball = m_pPhysics->createRigidDynamic(Transform(Vec3(-9.0f, -2.0f, 0.3f)));
+    ball->attachShape(*Shape(SphereGeometry(0.3f)));
+    ball->getShape(0)->release();
+    RigidBodyExt::updateMassAndInertia(*ball, 1.0f);
+    m_pScene->lockWrite();
+    m_pScene->addActor(*ball);
+    ball->setLinearVelocity(Vec3(8.0f, 1.5f, 0.0f));
+    m_pScene->unlockWrite();
+    m_aActors.push_back(ball);
+    float ballHigh = 0.0f, ballVz = 0.0f;
+    float lowest = 1.0f, highest = 0.0f, fastestTurn = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        const float z = Position(slider).z;
+        lowest = std::min(lowest, z);
+        highest = std::max(highest, z);
+        m_pScene->lockRead();
+        fastestTurn = std::max(fastestTurn, slider->getAngularVelocity().magnitude());
+        ballHigh = std::max(ballHigh, ball->getGlobalPose().p.z);
+        ballVz = std::max(ballVz, std::fabs(ball->getLinearVelocity().z));
+        m_pScene->unlockRead();
+    }
+    Steps(80);
+    EXPECT_NEAR(Position(lander).x, -5.3f, 0.15f);
+    EXPECT_NEAR(Position(lander).y, -5.3f, 0.15f);
+    EXPECT_NEAR(Position(lander).z, 0.5f, 0.02f);
+    m_pScene->lockRead();
+    EXPECT_GT(std::fabs(lander->getGlobalPose().q.w), 0.998f);
+    m_pScene->unlockRead();
+    EXPECT_GT(lowest, 0.47f);
+    EXPECT_LT(highest, 0.53f);
+    EXPECT_LT(fastestTurn, 0.5f);
+    EXPECT_NEAR(Position(slider).x, -8.3f + 2.0f * 4.0f, 0.05f);
+    // The ball rolls over edges without being thrown up by them.
+    EXPECT_LT(ballHigh, 0.32f);
+    EXPECT_LT(ballVz, 1.0f);
 }
 
 TEST_F(PhysicsKitTest, SuppressedPairsFallThroughAndKilledPairsAskTheCallbackOnce) {
