@@ -1,12 +1,18 @@
 #include "application/ConfigurationSources.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "application/ZWin32ApplicationStub.h"
 #include "application/services/StoragePath.h"
+#include "platform/os/File.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Paths.h"
 #include "runtime/core/config/CommandLineOptions.h"
 #include "runtime/core/config/IIniFile.h"
+#include "runtime/core/config/TextContainer.h"
 #include "runtime/core/config/ZIniFile.h"
 #include "runtime/core/io/ZFilePath.h"
 #include "runtime/core/memory/MemoryManager.h"
@@ -33,6 +39,8 @@ const char* const g_aAcceptedConsoleCommands[27] = {
 const char* const g_aDevelopmentConsoleCommands[2] = {"online_EpicDevId", "online_EpicDevToken"};
 
 namespace {
+
+constexpr char kConfigurationFileName[] = "thumbs.dat";
 
 ZString& ProgramFilePathOverride() {
     static ZString* s_path = NewObject<ZString>(); // lives until the process ends
@@ -94,6 +102,42 @@ ZString FindProjectRoot() {
     return root;
 }
 
+ZString GetConfigurationFilePath() {
+    const std::string folder = platform::GetCurrentFolder();
+    const std::string path = (folder.empty() || folder == "/" ? folder : folder + "/") + kConfigurationFileName;
+    return ZString::FromBytes(path.data(), uint32_t(path.size()));
+}
+
+ZString DescribeConfigurationFileFault(const ZString& path) {
+    if (!platform::PathExists(path.CStr())) return "not found"_zs;
+    if (platform::IsFolder(path.CStr())) return "a folder, not a file"_zs;
+    platform::File file;
+    const int64_t size = file.Open(path.CStr(), platform::FileOpenMode::Read) ? file.GetSize() : -1;
+    if (size < 0) return "cannot be read (no access, or not a plain file)"_zs;
+    // Nothing the program ships comes near this; a larger file is no configuration.
+    constexpr int64_t kLargestConfiguration = int64_t(64) << 20;
+    if (size > kLargestConfiguration) return "damaged (far too large for a configuration file)"_zs;
+    std::vector<uint8_t> bytes(size_t(size) + 1);
+    if (file.Read(bytes.data(), bytes.size()) != size) return "cannot be read (it changed while it was read)"_zs;
+    std::vector<char> text(size_t(size) + 1);
+    size_t length = 0;
+    switch (DecodeTextContainer(bytes.data(), size_t(size), text.data(), text.size(), &length)) {
+    case ETextContainerResult::Ok: return ZString();
+    case ETextContainerResult::TooShort: {
+        char message[128];
+        snprintf(message, sizeof message, "too short (%" PRId64 " byte(s); even an empty one has %zu)", size,
+                 kTextContainerHeaderSize);
+        return ZString::FromCString(message);
+    }
+    case ETextContainerResult::BadSignature:
+        return "damaged (it does not start as an enciphered configuration file does)"_zs;
+    case ETextContainerResult::ChecksumMismatch:
+        return "damaged (its contents do not match its checksum: truncated or changed)"_zs;
+    case ETextContainerResult::EmptyText: return "holds no configuration text"_zs;
+    default: return "damaged"_zs;
+    }
+}
+
 bool LoadConfiguration(ZWin32ApplicationStub& application, const ZString& defaultIniText) {
     const ZString program = GetProgramFilePath();
     const int32_t slash = program.FindLastChar('/');
@@ -111,7 +155,7 @@ bool LoadConfiguration(ZWin32ApplicationStub& application, const ZString& defaul
     if (!root.IsEmpty()) ini->SetValue("application"_zs, "PROJECT_PATH"_zs, root);
     ini->ParseText(defaultIniText);
 
-    const bool loaded = ini->LoadFile(ZFilePath("thumbs.dat"));
+    const bool loaded = ini->LoadFile(ZFilePath(kConfigurationFileName));
     application.SetConfigurationLoaded(loaded);
 
     application.LoadProjectIniFiles(ini);

@@ -35,6 +35,16 @@ void RegisterCommandLineNames(bool development);
 // current folder first. Returns the configuration-loaded flag: whether "thumbs.dat" was read.
 bool LoadConfiguration(ZWin32ApplicationStub& application, const ZString& defaultIniText);
 
+// Why the enciphered configuration file at `path` does not load, in plain words for the user:
+// "not found", "a folder, not a file", "cannot be read", "too short ..." (fewer bytes than the
+// container's header), "damaged ..." (not an enciphered configuration file, or its contents do
+// not match its checksum: truncated or changed), "holds no configuration text"; empty when the
+// file reads as a whole configuration.
+ZString DescribeConfigurationFileFault(const ZString& path);
+// The full path of "thumbs.dat" as LoadConfiguration reads it (in the current folder, which it
+// makes the program's folder).
+ZString GetConfigurationFilePath();
+
 // The game program's project files: "project.ini", then "main.ini", from the folder named by
 // "PROJECT_PATH" of "application" (through ResolveStoragePath, so "temporaryOnlineStorage:"
 // works there too).

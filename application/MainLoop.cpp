@@ -1,11 +1,14 @@
 // The main loop, on the main thread: one engine frame per pass until the frame, the user or
-// "QuitWhenLoaded" ends it.
+// "QuitWhenLoaded" ends it. Without a present to wait on, each pass waits for its frame's time
+// (FramePacer.h) instead of spinning.
 #include <cstdio>
 
+#include "application/FramePacer.h"
 #include "application/ZApplicationWindow.h"
 #include "application/ZMainWindowServices.h"
 #include "application/engine/ZEngineAppCommon.h"
 #include "application/services/ApplicationOptions.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Thread.h"
 #include "runtime/core/io/FrameTimer.h"
 
@@ -26,14 +29,21 @@ void ZApplicationWindow::MainLoop() {
     const bool quitWhenLoaded = GetApplicationOptionBool("QuitWhenLoaded"_zs, false);
     bool loadedMark = false;
     int32_t loadedCount = 0;
+    const int64_t frequency = platform::GetPerformanceFrequency();
+    SFramePacer pacer;
+    pacer.SetFrameRate(services.GetRefreshRate(), frequency);
 
     for (;;) {
         GetFrameTimer().Poll();
 
         // A later copy of the program asked this one to come to the front (it ends by itself).
         if (services.TakeActivationRequests() > 0) {
-            Say("vantor3: another copy was started; bringing the window to the front\n");
-            platform::SetForegroundWindow(GetWindow());
+            if (HasDesktopWindow()) {
+                Say("vantor3: another copy was started; bringing the window to the front\n");
+                platform::SetForegroundWindow(GetWindow());
+            } else {
+                Say("vantor3: another copy was started and has ended; this one keeps running without a window\n");
+            }
         }
 
         if (quitWhenLoaded && GetApplicationOptionBool("QuitWhenLoaded"_zs, false)) {
@@ -86,6 +96,12 @@ void ZApplicationWindow::MainLoop() {
         } else if (!idle && m_bAwakeReleased) {
             if (!m_bHeadless) platform::SetKeepDisplayAwake(true);
             m_bAwakeReleased = false;
+        }
+
+        // Without a present to wait on, wait for the frame's time rather than spin.
+        if (!HasDesktopWindow() || !services.PresentPacesFrames()) {
+            const uint32_t wait = WaitInMilliseconds(pacer.TakeWait(platform::GetPerformanceCounter()), frequency);
+            if (wait > 0) platform::SleepMilliseconds(wait);
         }
 
         const bool goOn = m_pEngine->Frame();

@@ -12,6 +12,7 @@
 #include "application/engine/ApplicationModules.h"
 #include "application/services/ProcessorRecords.h"
 #include "platform/os/DebugOutput.h"
+#include "platform/os/Paths.h"
 #include "platform/os/Process.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/Utf.h"
@@ -166,8 +167,16 @@ int ApplicationMain(int argc, char** argv) {
         fprintf(stderr, instance == platform::ESingleInstanceResult::Failed
                             ? "vantor3: the single-instance lock could not be made; ending\n"
                         : asked ? "vantor3: already running; asked the running copy to come to the front\n"
-                                : "vantor3: already running\n");
+                                : "vantor3: already running (the running copy takes no requests to come to the "
+                                  "front)\n");
         platform::TerminateProcess(kExitCodeSuccess);
+    }
+    if (SingleInstanceLock().GetActivationDescriptor() < 0) {
+        // The lock is held, but later copies will have no way to ask this one to come to the front.
+        fprintf(stderr,
+                "vantor3: note: no local socket could be made in the runtime folder %s (is its path too "
+                "long?); a later copy will end without bringing this one to the front\n",
+                platform::GetUserRuntimeFolder().c_str());
     }
 
     if (!InstallAllocators(argc, argv)) {

@@ -54,6 +54,11 @@ bool ZApplicationEngineWin32::Init(const ZString& defaultIniText) {
     ZWin32ApplicationBase::Init(defaultIniText);
     if (!IsConfigurationLoaded()) {
         platform::DebugOutput(kConfigurationMissingMessage);
+        // The line above is the engine's own; this one tells the user which file and what is wrong.
+        const ZString path = GetConfigurationFilePath();
+        const ZString fault = DescribeConfigurationFileFault(path);
+        platform::DebugOutputF("vantor3: configuration file %s: %s\n", path.CStr(),
+                               fault.IsEmpty() ? "could not be read as a configuration" : fault.CStr());
         platform::TerminateProcess(kExitCodeFatal);
     }
     if (GetDefaultAllocator()->IsThreadSafe()) SetUpStorePlatform();

@@ -57,7 +57,8 @@ public:
     ~ZApplicationEngineWin32() override;
 
     // Loads the configuration; when "thumbs.dat" did not load, writes kConfigurationMissingMessage
-    // to the debug output and ends the process with kExitCodeFatal. Then sets up the store
+    // and a line naming the file's full path and what is wrong with it to the debug output, and
+    // ends the process with kExitCodeFatal. Then sets up the store
     // platform. True.
     bool Init(const ZString& defaultIniText) override;
     // "project.ini" and "main.ini" (LoadProjectIniFilesInto).

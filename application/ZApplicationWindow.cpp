@@ -51,9 +51,8 @@ int32_t ZApplicationWindow::Run(int32_t argc, const char* const* argv) {
     if (m_pApplication != nullptr) m_pApplication->SetProperty("Scene"_zs, m_sSceneName);
 
     StartMessageThread();
-    const bool desktop = GetWindow() != nullptr && platform::GetWindowBackEnd() == platform::EWindowBackEnd::Desktop;
     Say(GetWindow() == nullptr ? "vantor3: no window could be made; running without one\n"
-        : desktop              ? "vantor3: window open\n"
+        : HasDesktopWindow()   ? "vantor3: window open\n"
                                : "vantor3: no display; running headless\n");
 
     const SRenderDestinationDesc screen = DescribeScreen();

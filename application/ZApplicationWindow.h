@@ -85,6 +85,11 @@ public:
     bool IsQuitRequested() const { return m_bQuitRequested.load(std::memory_order_acquire); }
 
     platform::WindowHandle GetWindow() const { return m_pWindow.load(std::memory_order_acquire); }
+    // A window the user can see: one exists and the window layer shows it on a desktop (without a
+    // display the program runs headless, its window only an object).
+    bool HasDesktopWindow() const {
+        return GetWindow() != nullptr && platform::GetWindowBackEnd() == platform::EWindowBackEnd::Desktop;
+    }
     void SetWindow(platform::WindowHandle window) { m_pWindow.store(window, std::memory_order_release); }
     const platform::SWindowRect& GetWindowRectForCreation() const { return m_WindowRect; }
     bool GetPopupStyle() const { return m_bPopupStyle; }

@@ -69,6 +69,10 @@ public:
         (void)value;
     }
     virtual int32_t GetRefreshRate() { return -1; }
+    // Whether the renderer's present waits for the display, pacing the main loop's frames. Until a
+    // renderer does, the main loop waits for each frame's time itself (at the refresh rate); it
+    // always does so without a window on a desktop.
+    virtual bool PresentPacesFrames() { return false; }
     // The two byte-sized fields of the chosen monitor record (-1 when there is none).
     virtual void GetMonitorFields(int32_t* first, int32_t* second) {
         *first = -1;

@@ -3,6 +3,7 @@
 # race report fails the script. CI runs it through scripts/test.sh (VANTOR_RUN_SANITIZERS=1).
 #   scripts/sanitize.sh            every program of the list below
 # Environment: VANTOR_TSAN_BUILD  build folder (default build-tsan)
+#              VANTOR_TSAN_JOBS_REPEAT  runs of the job-queue program (default 40)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=${VANTOR_TSAN_BUILD:-build-tsan}
@@ -19,7 +20,12 @@ programs=(
   platform/os/platform_os_tests
   runtime/resource/runtime_resource_tests
   runtime/entity/runtime_entity_tests
+  runtime/pathfinder/runtime_pathfinder_tests
 )
+
+# The job queue's races are a matter of timing and may show once in dozens of runs: its program
+# runs many times over (about two seconds a run), so that such a report shows up here.
+jobs_repeat=${VANTOR_TSAN_JOBS_REPEAT:-40}
 
 "$top/scripts/install-deps.sh"
 if [ ! -f "$dir/build.ninja" ]; then
@@ -33,8 +39,10 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 failed=()
 for p in "${programs[@]}"; do
   echo "tsan: $(basename "$p")"
+  repeat=()
+  case "$p" in */runtime_core_jobs_tests) repeat=(--gtest_repeat="$jobs_repeat") ;; esac
   # Death tests fork, which ThreadSanitizer does not follow well: they run in the normal build.
-  if ! "$dir/$p" --gtest_filter='-*Death*:*DeathTest*' > "$dir/$(basename "$p").log" 2>&1; then
+  if ! "$dir/$p" --gtest_filter='-*Death*:*DeathTest*' "${repeat[@]}" > "$dir/$(basename "$p").log" 2>&1; then
     echo "tsan: $(basename "$p") FAILED" >&2
     tail -n 60 "$dir/$(basename "$p").log" >&2
     failed+=("$(basename "$p")")

@@ -185,7 +185,13 @@ bool AppendModule(const platform::SLoadedModule& module, void* context) {
     return true;
 }
 
-enum class EReadResult { NoFile, Damaged, Valid };
+enum class EReadResult {
+    NoFile,
+    NotAFile,   // something else is at the path: left alone
+    Unreadable, // a file that can't be read: left as it is
+    Damaged,    // read and deleted
+    Valid,      // read and deleted
+};
 
 ZString AreaText(const char* area, size_t size) {
     return ZString::FromBytes(area, uint32_t(platform::SafeStringLength(area, size)));
@@ -212,19 +218,25 @@ ZDynamicObject KeyValueObject(const char* area, size_t size) {
     return object;
 }
 
-EReadResult ReadRecordFile(const char* path, ZDynamicObject& report, SCrashMetricsRecord& record) {
+// `deleted`, when given, says whether a file that was read could be deleted.
+EReadResult ReadRecordFile(const char* path, ZDynamicObject& report, SCrashMetricsRecord& record,
+                           bool* deleted = nullptr) {
     report.Clear();
-    if (path == nullptr || path[0] == '\0' || !platform::PathExists(path)) return EReadResult::NoFile;
+    if (deleted != nullptr) *deleted = false;
     memset(&record, 0, sizeof record);
-    {
-        platform::File file;
-        if (file.Open(path, platform::FileOpenMode::Read)) (void)file.Read(&record, sizeof record);
+    size_t got = 0;
+    switch (platform::ReadRecordFileSafe(path, &record, sizeof record, &got)) {
+    case platform::ERecordFileState::Missing: return EReadResult::NoFile;
+    case platform::ERecordFileState::NotAFile: return EReadResult::NotAFile;
+    case platform::ERecordFileState::Unreadable: return EReadResult::Unreadable;
+    case platform::ERecordFileState::Read: break;
     }
     ScrambleCrashMetrics(record);
     const bool valid = record.m_nMagic == kCrashMetricsMagic && record.m_nVersion == kCrashMetricsVersion &&
                        record.m_nHash == HashCrashMetrics(record);
     if (valid) BuildCrashMetricsReport(record, report);
-    (void)platform::DeleteFile(path);
+    const bool removed = platform::DeleteFile(path);
+    if (deleted != nullptr) *deleted = removed;
     return valid ? EReadResult::Valid : EReadResult::Damaged;
 }
 
@@ -299,14 +311,25 @@ bool CollectPreviousCrashReport() {
     ZDynamicObject report;
     SCrashMetricsRecord* record = static_cast<SCrashMetricsRecord*>(MemAllocAligned(sizeof(SCrashMetricsRecord), 8));
     if (record == nullptr) return false;
-    const EReadResult result = ReadRecordFile(path.CStr(), report, *record);
-    if (result == EReadResult::Damaged) {
-        printf("vantor3: a damaged crash report of an earlier run was discarded\n");
+    bool deleted = false;
+    const EReadResult result = ReadRecordFile(path.CStr(), report, *record, &deleted);
+    if (result == EReadResult::NotAFile) {
+        printf("vantor3: %s is not a file, so it was left alone; crash reports can't be kept until it is "
+               "moved away\n",
+               path.CStr());
+    } else if (result == EReadResult::Unreadable) {
+        printf("vantor3: the crash report of an earlier run, %s, could not be read; it was left as it is\n",
+               path.CStr());
+    } else if (result == EReadResult::Damaged) {
+        printf(deleted ? "vantor3: a damaged crash report of an earlier run was discarded (%s)\n"
+                       : "vantor3: a damaged crash report of an earlier run could not be deleted (%s)\n",
+               path.CStr());
     } else if (result == EReadResult::Valid) {
         printf("vantor3: crash report of an earlier run read (exception %08X at %llX, uptime %llu ms, scene \"%s\")\n",
                record->m_nExceptionCode, static_cast<unsigned long long>(record->m_nExceptionAddress),
                static_cast<unsigned long long>(record->m_nUptimeMs),
                AreaText(record->m_szScene, sizeof record->m_szScene).CStr());
+        if (!deleted) printf("vantor3: %s could not be deleted; the next run will report it again\n", path.CStr());
         std::lock_guard<std::mutex> guard(g_PendingLock);
         if (g_pPendingReport == nullptr) g_pPendingReport = NewObject<ZDynamicObject>();
         *g_pPendingReport = std::move(report);

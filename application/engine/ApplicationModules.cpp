@@ -1,8 +1,12 @@
 #include "application/engine/ApplicationModules.h"
 
 #include "application/engine/ZPlainModule.h"
+#include "game/input/ZGameInputModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
+#include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -136,10 +140,14 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZSystemPusherModule>,        // System.Pusher
     &PlainModule<13>,                    // System.VR.Oculus
     &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
-    &PlainModule<20>,  &PlainModule<21>, &PlainModule<22>, &PlainModule<23>, &PlainModule<24>, &PlainModule<25>,
+    &Module<ZRuntimeEntityModule>,       // Runtime.Entity
+    &PlainModule<21>,  &PlainModule<22>,
+    &Module<ZRuntimeInputModule>,        // Runtime.Input
+    &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
     &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
-    &PlainModule<38>,  &PlainModule<39>, &PlainModule<40>,
+    &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder
+    &PlainModule<39>,  &PlainModule<40>,
     &Module<ZSystemCrowdsModule>,        // System.Crowds
     &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>, &PlainModule<46>, &PlainModule<47>,
     &PlainModule<48>,  &PlainModule<49>, &PlainModule<50>, &PlainModule<51>, &PlainModule<52>, &PlainModule<53>,
@@ -147,7 +155,9 @@ constexpr ModuleGetter kModules[] = {
     &PlainModule<60>,  &PlainModule<61>, &PlainModule<62>, &PlainModule<63>, &PlainModule<64>, &PlainModule<65>,
     &PlainModule<66>,  &PlainModule<67>,
     // Game modules with their own registration functions.
-    &PlainModule<68>,  &PlainModule<69>, &PlainModule<70>, &PlainModule<71>, &PlainModule<72>, &PlainModule<73>,
+    &PlainModule<68>,  &PlainModule<69>, &PlainModule<70>,
+    &GetGameInputModule,                 // game.input
+    &PlainModule<72>, &PlainModule<73>,
 };
 // Sized by its rows, so that a missing or extra row fails here. (Comparing the getters with null
 // in a constant expression is refused by sanitizer builds.)

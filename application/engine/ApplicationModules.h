@@ -7,7 +7,8 @@
 // Modules whose subsystems are part of the program are the real module classes ("system._shared",
 // "System.IO", "System.Memory", "System.Serializer", "System.Compression", "System.Net",
 // "System.XML", "System.Pathfinder", "System.Reasoninggrid", "System.Render", "System.Physics",
-// "System.Pusher", "System.Crowds"); every other row is a ZPlainModule of that name for now.
+// "System.Pusher", "System.Crowds", "Runtime.Input", "game.input"); every other row is a
+// ZPlainModule of that name for now.
 //
 // Each module object is built on the first call that registers it (a function-local static) and
 // lives until the process ends. Registering adds every name not listed yet, in order; a name

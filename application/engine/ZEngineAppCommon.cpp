@@ -1,16 +1,17 @@
 #include "application/engine/ZEngineAppCommon.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include <atomic>
+#include <cstdio>
 
 #include "application/services/ApplicationOptions.h"
 #include "game/utilities/ZGraphicsSettingsManager.h"
-#include "platform/os/Clock.h"
 #include "platform/os/DebugOutput.h"
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/module/IApplication.h"
+#include "runtime/entity/ZGameLoopManager.h"
+#include "runtime/entity/ZGameTimeManager.h"
+#include "runtime/input/IInputDeviceManager.h"
+#include "runtime/input/InputFrameStep.h"
 
 namespace {
 
@@ -18,54 +19,9 @@ std::atomic<StartSceneLoader> g_pStartSceneLoader{nullptr};
 
 } // namespace
 
-// ---- SGameClock -----------------------------------------------------------------------------
-
-bool SGameClock::TryStep(int64_t now) {
-    if (m_nCounterFrequency <= 0) m_nCounterFrequency = platform::GetPerformanceFrequency();
-    if (m_nLastCounter == 0) m_nLastCounter = now;
-    const int64_t elapsed = std::clamp<int64_t>(now - m_nLastCounter, 0, m_nCounterFrequency / 10);
-    const int64_t delta = elapsed * kTicksPerSecond / m_nCounterFrequency;
-    if (delta <= kMinimumStepTicks) return false;
-
-    m_nPreviousRealTime = m_nRealTime;
-    m_nRealTime += delta;
-    m_nRealTimeDelta = delta;
-    m_nPreviousGameTime = m_nGameTime;
-    if (m_bPaused) {
-        m_nGameTimeDelta = 0;
-    } else {
-        const float scale = m_bMultipliersEnabled ? m_fTimeMultiplier * m_fSecondTimeMultiplier : 1.0f;
-        const int64_t step = (int64_t(double(scale) * 1048576.0) * delta) >> 20;
-        m_nGameTimeDelta = step;
-        m_nGameTime += step;
-    }
-    ++m_nFrameNumber;
-    m_nLastCounter = now;
-    return true;
-}
-
-void SGameClock::Step() {
-    while (!TryStep(platform::GetPerformanceCounter())) {
-    }
-}
-
-SFrameUpdateRecord SGameClock::GetUpdateRecord() const {
-    SFrameUpdateRecord record;
-    record.m_nGameTimeDelta = m_nGameTimeDelta;
-    record.m_nGameTime = m_nGameTime;
-    record.m_nPreviousGameTime = m_nPreviousGameTime;
-    record.m_nRealTimeDelta = m_nRealTimeDelta;
-    record.m_nRealTime = m_nRealTime;
-    record.m_nPreviousRealTime = m_nPreviousRealTime;
-    record.m_fTimeMultiplier = m_bMultipliersEnabled ? m_fTimeMultiplier : 1.0f;
-    return record;
-}
-
 // ---- ZEngineAppCommon -----------------------------------------------------------------------
 
-ZEngineAppCommon::ZEngineAppCommon(IApplication* application) : m_pApplication(application) {
-    m_Clock.m_nCounterFrequency = platform::GetPerformanceFrequency();
-}
+ZEngineAppCommon::ZEngineAppCommon(IApplication* application) : m_pApplication(application) {}
 
 StartSceneLoader ZEngineAppCommon::SetStartSceneLoader(StartSceneLoader loader) {
     return g_pStartSceneLoader.exchange(loader, std::memory_order_acq_rel);
@@ -75,7 +31,7 @@ bool ZEngineAppCommon::Boot(const SRenderDestinationDesc& screen) {
     m_Screen = screen;
     m_bQuitWhenLoaded = GetApplicationOptionBool("QuitWhenLoaded"_zs, false);
     // Game time stands still until the game loop starts playing and resumes it.
-    m_Clock.m_bPaused = true;
+    if (ZGameTimeManager* clock = ZGameTimeManager::GetInstance()) clock->m_bPaused = true;
 
     TArray<ZString> bricks;
     for (const ZString& piece : GetStartSceneName().Split(',')) {
@@ -104,8 +60,29 @@ bool ZEngineAppCommon::Frame() {
 void ZEngineAppCommon::Teardown() { m_bBooted = false; }
 
 void ZEngineAppCommon::RunFrame() {
-    m_Clock.Step();
-    ApplyInputFocus();
+    ZGameTimeManager* clock = ZGameTimeManager::GetInstance();
+    if (clock != nullptr) clock->AdvanceGameClock();
+    const bool resetInput = ApplyInputFocus();
+    // The frame's input step: the device manager polls its devices in the fixed order, against
+    // this frame's clock.
+    if (IInputDeviceManager* devices = GetInputDeviceManager(); devices != nullptr && clock != nullptr) {
+        static SApplicationInputState s_input;
+        s_input.m_bResetRequested |= resetInput;
+        s_input.m_bWindowActive = GetInputFocus().m_bAppliedActive;
+        SInputFrameClock input;
+        input.m_tNow = clock->m_nRealTime;
+        input.m_tPrevious = clock->m_nPreviousRealTime;
+        input.m_tRealStep = clock->m_nRealTimeDelta;
+        input.m_tGameStep = clock->m_nGameTimeDelta;
+        input.m_bScaleEnabled = clock->m_bScalingEnabled;
+        input.m_fScale = clock->m_fTimeMultiplier;
+        input.m_fSecondScale = clock->m_fTimeScale;
+        ApplicationInputStep(*devices, s_input, input);
+    }
+    if (ZGameLoopManager* loop = ZGameLoopManager::GetInstance(); loop != nullptr && clock != nullptr) {
+        loop->UpdatePauseState();
+        loop->RunFrameUpdates(*clock);
+    }
     // Per-frame updates: the graphics settings manager takes the display changes queued by the
     // window and the console, and applies and stores them.
     if (g_pGraphicsSettingsManager != nullptr) g_pGraphicsSettingsManager->OnFrameUpdate();
@@ -149,7 +126,8 @@ SInputFocusFlags ZEngineAppCommon::GetInputFocus() const {
 
 ZString ZEngineAppCommon::GetStartSceneName() {
     if (GetApplicationOptionBool("START_BENCHMARK"_zs, false))
-        return GetBenchmarkScenes(GetApplicationOptionInt("BENCHMARK_SCENE_INDEX"_zs, 0));
+        return GetBenchmarkScenes(GetApplicationOptionInt("BENCHMARK_SCENE_INDEX"_zs, 0),
+                                  g_aQualitySettings[eQuality_SimulationQuality].m_nValue);
     return GetApplicationOption("SCENE_FILE"_zs);
 }
 

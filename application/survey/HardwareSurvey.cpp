@@ -180,17 +180,32 @@ void RunHardwareSurvey() {
     const uint32_t monitors = survey->m_display.m_aDisplays.Size();
     DeleteObject(survey);
 
-    uint32_t failures = 0;
+    TArray<SSurveyError> failures;
     {
         std::lock_guard<std::mutex> guard(g_SurveyLock);
         if (g_hardwareSurveyReport == nullptr) g_hardwareSurveyReport = NewObject<ZDynamicObject>();
         *g_hardwareSurveyReport = std::move(report);
-        failures = g_hardwareSurveyErrors != nullptr ? g_hardwareSurveyErrors->Size() : 0;
+        if (g_hardwareSurveyErrors != nullptr) failures = *g_hardwareSurveyErrors;
     }
     g_bSurveyFinished.store(true);
-    printf("vantor3: hardware survey finished (%u graphics adapter(s), %u monitor(s), %u step failure(s))\n",
-           adapters, monitors, failures);
+    printf("vantor3: %s\n", DescribeHardwareSurvey(adapters, monitors, failures).CStr());
     fflush(stdout);
+}
+
+ZString DescribeHardwareSurvey(uint32_t adapters, uint32_t monitors, const TArray<SSurveyError>& failures) {
+    char counts[96];
+    snprintf(counts, sizeof counts, "hardware survey finished (%u graphics adapter(s), %u monitor(s))", adapters,
+             monitors);
+    ZString text = ZString::FromCString(counts);
+    if (failures.IsEmpty()) return text;
+    text = text + (failures.Size() == 1 ? "; a step failed: "_zs : "; steps that failed: "_zs);
+    for (uint32_t i = 0; i < failures.Size(); ++i) {
+        if (i > 0) text = text + "; "_zs;
+        // The display steps log no step name: their message says what they were doing.
+        const SSurveyError& failure = failures[i];
+        text = text + (failure.m_sContext.IsEmpty() ? failure.m_sMessage : failure.m_sContext + ": "_zs + failure.m_sMessage);
+    }
+    return text;
 }
 
 bool CollectHardwareSurvey(SHardwareSurvey& survey) {

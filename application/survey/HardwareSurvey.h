@@ -24,6 +24,11 @@ uint64_t SubmitHardwareSurveyJob();
 // (replacing an earlier one) and prints a line about it.
 void RunHardwareSurvey();
 
+// The line the job prints: the adapter and monitor counts and, when steps failed, each failed
+// step with its message. Steps a machine cannot have (no display drivers, no desktop) find nothing
+// rather than fail.
+ZString DescribeHardwareSurvey(uint32_t adapters, uint32_t monitors, const TArray<SSurveyError>& failures);
+
 // Runs every step on the record in order; failures are recorded, never returned: true.
 bool CollectHardwareSurvey(SHardwareSurvey& survey);
 

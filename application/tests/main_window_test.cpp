@@ -15,12 +15,14 @@
 #include "application/ZApplicationWindow.h"
 #include "application/ZMainWindowServices.h"
 #include "application/engine/ZEngineAppCommon.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Event.h"
 #include "platform/os/Thread.h"
 #include "platform/window/QuitSignal.h"
 #include "platform/window/WindowEvents.h"
 #include "platform/window/WindowMessages.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
+#include "runtime/entity/ZGameTimeManager.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ public:
         return Scripted(m_ActivationRequests, 0);
     }
     bool HasPendingResourceRequests() override { return Scripted(m_PendingResources, false); }
+    int32_t GetRefreshRate() override { return m_nRefreshRate; }
     EGameLoopState GetGameLoopState() override { return Scripted(m_GameLoopStates, EGameLoopState::Stopped); }
     int32_t GetLevelState() override { return Scripted(m_LevelStates, 0); }
     void AddFocusPauseRequest() override { m_AddedPauses.push_back(m_nPass); }
@@ -112,6 +115,7 @@ public:
     std::vector<bool> m_Mutes;
     std::atomic<int32_t> m_nStoreTicks{0};
     int32_t m_nActivationPolls = 0;
+    int32_t m_nRefreshRate = 1000;  // frames as fast as the main loop paces them
     std::vector<int32_t> m_ActivationRequests;
     std::vector<bool> m_PendingResources;
     std::vector<EGameLoopState> m_GameLoopStates;
@@ -393,7 +397,7 @@ TEST_F(MainWindow, TheMainLoopEndsAfterTheFrameAnswersFalseAndTicksTheStoreEvery
     EXPECT_TRUE(m_Window.IsQuitRequested());
 }
 
-TEST_F(MainWindow, EveryPassTakesTheActivationRequestsAndARequestBringsTheWindowToTheFront) {
+TEST_F(MainWindow, EveryPassTakesTheActivationRequestsAndARequestIsAnsweredOncePerPass) {
     m_Window.StartMessageThread();
     m_Services.m_ActivationRequests = {0, 2, 0};  // a later copy asked during the second pass
     m_Engine.m_nFramesBeforeFalse = 3;
@@ -401,11 +405,30 @@ TEST_F(MainWindow, EveryPassTakesTheActivationRequestsAndARequestBringsTheWindow
     m_Window.MainLoop();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(m_Services.m_nActivationPolls, 4);
-    const std::string line = "another copy was started; bringing the window to the front";
+    // Without a display the window is not on screen: nothing is brought to the front, and the
+    // line says so.
+    ASSERT_FALSE(m_Window.HasDesktopWindow());
+    EXPECT_EQ(out.find("bringing the window to the front"), std::string::npos) << out;
+    const std::string line = "another copy was started and has ended; this one keeps running without a window";
     const size_t first = out.find(line);
     ASSERT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find(line, first + 1), std::string::npos) << out;  // once for the one pass
     m_Window.CloseWindow();
+}
+
+TEST_F(MainWindow, WithoutAPresentEachFrameWaitsForItsTimeAndTheClockMeasuresIt) {
+    // 200 frames a second: frame k starts no sooner than k periods after the first.
+    m_Services.m_nRefreshRate = 200;
+    constexpr int64_t kPeriod = 1000000000 / 200;
+    std::vector<int64_t> starts;
+    m_Engine.m_OnFrame = [&](int32_t) { starts.push_back(platform::GetPerformanceCounter()); };
+    m_Engine.m_nFramesBeforeFalse = 6;
+    ZGameTimeManager clock;
+    m_Window.MainLoop();
+    ASSERT_EQ(starts.size(), 7u);
+    for (size_t k = 1; k < starts.size(); ++k) EXPECT_GE(starts[k] - starts[0], int64_t(k) * kPeriod) << k;
+    // The engine clock measured the time that passed between its steps (frames 1 to 6).
+    EXPECT_GE(clock.m_nRealTime, 4 * kPeriod * ZGameTimeManager::kTicksPerSecond / 1000000000);
 }
 
 TEST_F(MainWindow, AQuitRequestGivesExactlyOneMoreFrame) {

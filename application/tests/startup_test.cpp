@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,50 @@ TEST_F(Configuration, WithoutThumbsTheConfigurationIsNotLoadedButTheDefaultsAreT
     std::ofstream(m_sFolder + "/thumbs.dat") << "[application]\nplain=text\n";
     ZProjectApplication again(0, nullptr, &m_Manager);
     EXPECT_FALSE(again.Init(ZString::FromLiteral(kDefaultIniText)));
+}
+
+TEST_F(Configuration, AConfigurationFileThatDoesNotLoadIsDescribedInPlainWords) {
+    const std::string path = m_sFolder + "/thumbs.dat";
+    Write(path, "[application]\nkey=value\n");
+    std::string whole;
+    {
+        std::ifstream in(path, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(whole.size(), 24u);
+    std::string changed = whole;
+    changed[22] = char(changed[22] ^ 0x40);
+    std::string unsigned_ = whole;
+    unsigned_[0] = 'X';
+    struct SCase {
+        const char* m_pName;
+        const char* m_pBytes;  // null: no file; "/": a folder
+        std::string m_sBytes;
+        std::string m_sFault;
+    };
+    const SCase cases[] = {
+        {"a whole file", "", whole, ""},
+        {"no file", nullptr, "", "not found"},
+        {"a folder", "/", "", "a folder, not a file"},
+        {"too short", "", whole.substr(0, 12), "too short (12 byte(s); even an empty one has 20)"},
+        {"truncated", "", whole.substr(0, whole.size() - 8),
+         "damaged (its contents do not match its checksum: truncated or changed)"},
+        {"changed", "", changed, "damaged (its contents do not match its checksum: truncated or changed)"},
+        {"plain text", "", "[application]\nplain=text\n",
+         "damaged (it does not start as an enciphered configuration file does)"},
+        {"no signature", "", unsigned_, "damaged (it does not start as an enciphered configuration file does)"},
+        {"only a header", "", whole.substr(0, 20), "holds no configuration text"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        fs::remove_all(path);
+        if (c.m_pBytes != nullptr && std::string(c.m_pBytes) == "/") fs::create_directories(path);
+        else if (c.m_pBytes != nullptr) std::ofstream(path, std::ios::binary) << c.m_sBytes;
+        EXPECT_EQ(Str(DescribeConfigurationFileFault(Z(path))), c.m_sFault);
+    }
+    // The path is the full one of the file the configuration is read from.
+    ASSERT_TRUE(platform::SetCurrentFolder(m_sFolder.c_str()));
+    EXPECT_EQ(Str(GetConfigurationFilePath()), fs::canonical(m_sFolder).string() + "/thumbs.dat");
 }
 
 TEST_F(Configuration, UseCurrentDirAndTemporaryStorageDecideTheProjectPath) {

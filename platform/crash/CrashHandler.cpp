@@ -262,7 +262,9 @@ __attribute__((noinline)) int RecurseDeep(int depth) {
 
 } // namespace
 
-bool CauseTestFault(const char* kind) {
+// The faults are meant: the undefined-behaviour checks of a sanitizer build must let them happen
+// rather than report (or, told to halt, end the process before the handler is tried).
+__attribute__((no_sanitize("undefined"))) bool CauseTestFault(const char* kind) {
     if (kind == nullptr) return false;
     if (strcmp(kind, "segv") == 0) {
         volatile int* volatile pointer = nullptr;

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <time.h>
@@ -152,6 +153,41 @@ void PrepareCrashSafeHelpers() {
     void* frames[4];
     (void)backtrace(frames, 4);
     (void)EnsurePipe();
+}
+
+ERecordFileState ReadRecordFileSafe(const char* path, void* out, size_t size, size_t* got) {
+    *got = 0;
+    struct stat info;
+    if (path == nullptr || path[0] == '\0' || lstat(path, &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ERecordFileState::Missing : ERecordFileState::Unreadable;
+    // Not blocking: a pipe at the path must not hold up the start-up that reads it.
+    int fd;
+    do {
+        fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? ERecordFileState::Unreadable
+                                                               : ERecordFileState::NotAFile;
+    }
+    const bool examined = fstat(fd, &info) == 0;
+    if (!examined || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return examined ? ERecordFileState::NotAFile : ERecordFileState::Unreadable;
+    }
+    char* p = static_cast<char*>(out);
+    bool ok = true;
+    while (*got < size) {
+        const ssize_t n = read(fd, p + *got, size - *got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        *got += static_cast<size_t>(n);
+    }
+    close(fd);
+    return ok ? ERecordFileState::Read : ERecordFileState::Unreadable;
 }
 
 bool WriteWholeFileSafe(const char* path, const void* data, size_t size) {

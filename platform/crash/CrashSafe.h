@@ -17,6 +17,17 @@ void PrepareCrashSafeHelpers();
 // when the folder does not exist: nothing is created on the way.
 bool WriteWholeFileSafe(const char* path, const void* data, size_t size);
 
+// What a run finds at the path of the record an earlier run's crash wrote.
+enum class ERecordFileState {
+    Missing,    // nothing there
+    NotAFile,   // a folder, a pipe, a device...: not read, and never waited on
+    Unreadable, // a file that could not be opened or read
+    Read,       // a file: its first bytes were read
+};
+
+// Reads up to `size` bytes of the file at `path` into `out`; `got` receives how many were read.
+ERecordFileState ReadRecordFileSafe(const char* path, void* out, size_t size, size_t* got);
+
 // Milliseconds since the process was created, or UINT64_MAX when that is unknown.
 uint64_t GetProcessUptimeMs();
 

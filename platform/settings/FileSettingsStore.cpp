@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/os/DebugOutput.h"
@@ -58,6 +59,15 @@ bool MakeFolders(const std::string& folder) {
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// Makes the entries of path's folder (a rename, a new file) durable.
+void SyncFolderOf(const std::string& path) {
+    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+}
+
 // Writes text to path through a temporary file in the same folder and a rename.
 bool ReplaceFile(const std::string& path, const std::string& text) {
     std::string temporary = path + ".XXXXXX";
@@ -69,35 +79,69 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
         unlink(temporary.c_str());
         return false;
     }
-    // Make the rename itself durable.
-    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    SyncFolderOf(path);
     return true;
 }
 
-// An exclusive lock on "<path>.lock", held for the life of the object.
+// Beyond this many kept copies something keeps damaging the file; writes then fail rather than
+// lose the damaged contents.
+constexpr int32_t kMaxDamagedCopies = 1000;
+
+// Writes text to a new file "<path>.damaged", or "<path>.damaged.1", ".2", ... when earlier copies
+// exist (they are never replaced). The name used goes to kept.
+bool KeepDamagedCopy(const std::string& path, const std::string& text, std::string& kept) {
+    for (int32_t n = 0; n < kMaxDamagedCopies; ++n) {
+        const std::string name = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        const bool written = WriteAll(fd, text) && fsync(fd) == 0;
+        if (close(fd) != 0 || !written) {
+            unlink(name.c_str());
+            return false;
+        }
+        SyncFolderOf(name);
+        kept = name;
+        return true;
+    }
+    return false;
+}
+
+// An exclusive lock on "<path>.lock", held for the life of the object. The lock file is removed
+// when the lock is let go, so none is left behind. A process that opened the file before it was
+// removed may then lock a file that no longer has that name: after locking, the name must still
+// lead to the locked file, else the lock is taken again on whatever the name leads to now.
 class FileLock {
 public:
-    explicit FileLock(const std::string& path) {
-        m_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_fd < 0) return;
-        while (flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                close(m_fd);
-                m_fd = -1;
-                return;
+    explicit FileLock(const std::string& path) : m_sPath(path + ".lock") {
+        for (;;) {
+            m_fd = open(m_sPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (m_fd < 0) return;
+            int locked;
+            while ((locked = flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
             }
+            struct stat held;
+            struct stat named;
+            if (locked == 0 && fstat(m_fd, &held) == 0 && stat(m_sPath.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return;
+            const bool retry = locked == 0; // the file was removed or replaced while we waited
+            close(m_fd);
+            m_fd = -1;
+            if (!retry) return;
         }
     }
     ~FileLock() {
-        if (m_fd >= 0) close(m_fd); // closing releases the lock
+        if (m_fd < 0) return;
+        unlink(m_sPath.c_str()); // while still held: no one can hold the removed file after us
+        close(m_fd);             // closing releases the lock
     }
     bool IsHeld() const { return m_fd >= 0; }
 
 private:
+    std::string m_sPath;
     int m_fd = -1;
 };
 
@@ -163,8 +207,14 @@ FileSettingsStore::ELoad FileSettingsStore::Refresh() {
 
 bool FileSettingsStore::WriteFile() {
     if (m_bDamaged) {
-        // Keep the damaged original beside the file before it is replaced.
-        if (!ReplaceFile(m_sPath + ".damaged", m_sDamagedBytes)) return false;
+        // Keep the damaged original beside the file before it is replaced, next to any earlier one.
+        std::string kept;
+        if (!KeepDamagedCopy(m_sPath, m_sDamagedBytes, kept)) {
+            DebugOutputF("settings: cannot keep a copy of the damaged %s, so it is not replaced\n", m_sPath.c_str());
+            return false;
+        }
+        DebugOutputF("settings: the damaged %s was copied to %s before it was replaced\n", m_sPath.c_str(),
+                     kept.c_str());
         m_bDamaged = false;
         m_sDamagedBytes.clear();
     }

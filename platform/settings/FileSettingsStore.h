@@ -4,15 +4,16 @@
 // Reading: the file is read on first use and read again whenever it has changed on disk (another
 // process, such as the launcher, may have written it). A missing file is an empty store.
 //
-// Writing: under an exclusive lock on "<file>.lock" (shared with other processes), the file is
-// read again when it changed, the change is applied, and the whole text is written to a
-// temporary file in the same folder, flushed to the disk and renamed over the file, so the file
-// is never seen half-written and concurrent writers lose no change. The folder is created
-// (private to the user) when missing.
+// Writing: under an exclusive lock on "<file>.lock" (shared with other processes, and removed
+// when the write is done), the file is read again when it changed, the change is applied, and the
+// whole text is written to a temporary file in the same folder, flushed to the disk and renamed
+// over the file, so the file is never seen half-written and concurrent writers lose no change.
+// The folder is created (private to the user) when missing.
 //
 // A file with lines that can't be read keeps its readable values; before it is first replaced,
-// its bytes are copied to "<file>.damaged" so that nothing is lost. A file that exists but can't
-// be read is never replaced: writes fail instead.
+// its bytes are copied to "<file>.damaged" (or "<file>.damaged.1", ".2", ... when earlier copies
+// are there: those are kept) so that nothing is lost, and the debug output says where. A file that
+// exists but can't be read is never replaced: writes fail instead.
 #include <cstdint>
 #include <mutex>
 #include <string>

@@ -14,6 +14,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/survey/PciNames.h"
 #include "platform/survey/SurveyFiles.h"
+#include "platform/window/MessageBox.h"
 
 namespace platform {
 
@@ -41,6 +42,8 @@ bool IsConnectorName(const std::string& name) {
 // belongs to the window layer's thread.
 bool QueryVideoSystemDisplays(std::vector<SDesktopDisplay>* out, std::string* reason, void*) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        // Without a display named there is no desktop, so no monitors: nothing failed.
+        if (!HasDisplay()) return true;
         *reason = "the desktop's video system is not running";
         return false;
     }
@@ -72,6 +75,18 @@ bool QueryVideoSystemDisplays(std::vector<SDesktopDisplay>* out, std::string* re
     return true;
 }
 
+// The entries of the display drivers' folder. A machine without display drivers has no such
+// folder: no entries, and nothing failed. False, with errno set, when it can't be listed.
+bool ListDrmFolder(const std::string& folder, std::vector<SFolderEntry>* entries) {
+    errno = 0;
+    if (ListFolder(folder.c_str(), entries)) return true;
+    if (errno == ENOENT && !PathExists(folder.c_str())) {
+        entries->clear();
+        return true;
+    }
+    return false;
+}
+
 // "card0-HDMI-A-1" gives "HDMI-A-1".
 std::string ConnectorOutputName(const std::string& connector) {
     const size_t dash = connector.find('-');
@@ -95,8 +110,7 @@ int32_t ListDrmConnectors(std::vector<SDrmConnector>* out, const std::string& ro
     out->clear();
     const std::string folder = SurveyPath(root, "/sys/class/drm");
     std::vector<SFolderEntry> entries;
-    errno = 0;
-    if (!ListFolder(folder.c_str(), &entries)) return errno != 0 ? errno : ENOENT;
+    if (!ListDrmFolder(folder, &entries)) return errno != 0 ? errno : EIO;
     for (const SFolderEntry& entry : entries) {
         if (!IsConnectorName(entry.name)) continue;
         SDrmConnector connector;
@@ -183,8 +197,7 @@ int32_t ListGpuDevices(std::vector<SGpuDevice>* out, const std::string& root) {
     out->clear();
     const std::string folder = SurveyPath(root, "/sys/class/drm");
     std::vector<SFolderEntry> entries;
-    errno = 0;
-    if (!ListFolder(folder.c_str(), &entries)) return errno != 0 ? errno : ENOENT;
+    if (!ListDrmFolder(folder, &entries)) return errno != 0 ? errno : EIO;
     PciNameTable names;
     bool namesLoaded = false;
     std::set<std::string> seen;

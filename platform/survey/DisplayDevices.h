@@ -22,7 +22,8 @@ struct SDrmConnector {
     std::vector<uint8_t> m_aEdid;     // empty when the connector has none
 };
 
-// The connectors in name order. 0, or the system's error number when the list cannot be read.
+// The connectors in name order. 0, or the system's error number when the list cannot be read; a
+// machine without display drivers (no /sys/class/drm) has no connectors, which is no failure.
 int32_t ListDrmConnectors(std::vector<SDrmConnector>* out, const std::string& root = std::string());
 
 // What a monitor's EDID says about who made it.
@@ -42,8 +43,9 @@ struct SDesktopDisplay {
     std::string m_sConnector;         // the joined connector's name, or empty
 };
 
-// The desktop's monitors, joined with the connectors. False, with a reason, when there is no
-// desktop to ask (no display, or the window layer's video system does not run yet).
+// The desktop's monitors, joined with the connectors. When the environment names no display
+// there is no desktop: true, with no monitors. False, with a reason, when a display is named but
+// there is no desktop to ask (the window layer's video system does not run yet, or fails).
 bool ListDesktopDisplays(std::vector<SDesktopDisplay>* out, std::string* reason, const std::string& root = std::string());
 
 // A stand-in for the desktop (tests): fills the monitors (without connectors) or answers false
@@ -69,7 +71,7 @@ struct SGpuDevice {
 
 // The graphics adapters in card order; cards without a device (virtual ones) are left out, and a
 // device behind two cards is listed once. 0, or the system's error number when the list cannot
-// be read.
+// be read (no /sys/class/drm: no adapters, and no failure).
 int32_t ListGpuDevices(std::vector<SGpuDevice>* out, const std::string& root = std::string());
 
 } // namespace platform

@@ -171,12 +171,14 @@ void DescribeBoundedAndVolumes() {
         EntityProperty<ZBoxVolumeEntity, &ZBoxVolumeEntity::m_bNegativeY>(PROPERTY_ENTITY_ALT),
         EntityProperty<ZBoxVolumeEntity, &ZBoxVolumeEntity::m_bPositiveZ>(PROPERTY_ENTITY_ALT),
         EntityProperty<ZBoxVolumeEntity, &ZBoxVolumeEntity::m_bNegativeZ>(PROPERTY_ENTITY_ALT),
+        EntityProperty<ZBoxVolumeEntity, &ZBoxVolumeEntity::m_pHelper>(
+            PROPERTY_ENTITY, &StoringSetter<ZBoxVolumeEntity, &ZBoxVolumeEntity::m_pHelper>),
     };
     static STypeMember s_aBoxMembers[] = {
         MakeEntityMember("m_vGlobalSize", s_aBoxRecords[0]), MakeEntityMember("m_bPositiveX", s_aBoxRecords[1]),
         MakeEntityMember("m_bNegativeX", s_aBoxRecords[2]),  MakeEntityMember("m_bPositiveY", s_aBoxRecords[3]),
         MakeEntityMember("m_bNegativeY", s_aBoxRecords[4]),  MakeEntityMember("m_bPositiveZ", s_aBoxRecords[5]),
-        MakeEntityMember("m_bNegativeZ", s_aBoxRecords[6]),
+        MakeEntityMember("m_bNegativeZ", s_aBoxRecords[6]),  MakeEntityMember("m_pHelper", s_aBoxRecords[7]),
     };
     static const STypeConstructor s_aBoxConstructors[] = {MakeEntityConstructor<ZBoxVolumeEntity>()};
     static const STypeBase s_aBoxBases[] = {{TypeOf<ZBoundedEntity>(), 0}, {TypeOf<IBoxVolumeEntity>(), boxVolume}};
@@ -193,8 +195,11 @@ void DescribeBoundedAndVolumes() {
     static const SEntityPropertyRecord s_aSphereRecords[] = {
         NotifyingEntityProperty<ZSphereVolumeEntity, &ZSphereVolumeEntity::m_fRadius,
                                 &ZSphereVolumeEntity::OnRadiusChanged>(PROPERTY_ENTITY),
+        EntityProperty<ZSphereVolumeEntity, &ZSphereVolumeEntity::m_pHelper>(
+            PROPERTY_ENTITY, &StoringSetter<ZSphereVolumeEntity, &ZSphereVolumeEntity::m_pHelper>),
     };
-    static STypeMember s_aSphereMembers[] = {MakeEntityMember("m_fRadius", s_aSphereRecords[0])};
+    static STypeMember s_aSphereMembers[] = {MakeEntityMember("m_fRadius", s_aSphereRecords[0]),
+                                             MakeEntityMember("m_pHelper", s_aSphereRecords[1])};
     static const STypeConstructor s_aSphereConstructors[] = {MakeEntityConstructor<ZSphereVolumeEntity>()};
     static const STypeBase s_aSphereBases[] = {{TypeOf<ZBoundedEntity>(), 0}, {TypeOf<ITriggerVolume>(), sphereVolume}};
     static const STypeBase s_aSphereInterfaces[] = {{TypeOf<ZSphereVolumeEntity>(), 0}, {TypeOf<ZBoundedEntity>(), 0},

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "runtime/core/containers/ZDelegate.h"
 #include "runtime/core/reflection/TypeID.h"
 #include "runtime/core/reflection/ZTypeInfo.h"
 #include "runtime/core/reflection/ZVariantRef.h"
@@ -42,16 +43,22 @@ SEntityPinMethod ToPinMethod(TMethod method) {
     return out;
 }
 
-// Calls the member function on target + adjustment.
+// Calls the member function on target + adjustment, as a ZDelegate bound to the target calls it
+// (a virtual member function is looked up in the target's vtable).
 template <typename... Args>
 void Invoke(const SEntityPinMethod& method, void* target, Args... args) {
-    char* self = static_cast<char*>(target) + int64_t(method.m_nAdjustment);
-    uintptr_t code = method.m_nFunction;
-    if ((code & 1) != 0) {
-        const char* vtable = *reinterpret_cast<char* const*>(self);
-        code = *reinterpret_cast<const uintptr_t*>(vtable + code - 1);
-    }
-    reinterpret_cast<void (*)(void*, Args...)>(code)(self, args...);
+    struct SBoundMethod {
+        uintptr_t m_nMethod;
+        int32_t m_nAdjustment;
+        uint32_t m_nPadding;
+        void* m_pFunction;
+        void* m_pObject;
+    };
+    const SBoundMethod bound = {method.m_nFunction, method.m_nAdjustment, 0, nullptr, target};
+    ZDelegate<void(Args...)> delegate;
+    static_assert(sizeof delegate == sizeof bound && std::is_trivially_copyable_v<ZDelegate<void(Args...)>>);
+    std::memcpy(static_cast<void*>(&delegate), &bound, sizeof bound);
+    delegate(args...);
 }
 
 inline void CallWithoutArgument(SEntityPinMethod method, void* target, const ZVariantRef*, uint32_t) {

@@ -4,6 +4,7 @@
 // counts in its parent's children bounds (flag bit 15 cleared at construction).
 #include "runtime/entity/ITriggerVolume.h"
 #include "runtime/entity/ZBoundedEntity.h"
+#include "runtime/resource/ZResourcePtr.h"
 
 class ZBoxVolumeEntity : public ZBoundedEntity, public IBoxVolumeEntity {
 public:
@@ -41,4 +42,5 @@ public:
     bool m_bPositiveZ = false;
     bool m_bNegativeZ = false;
     ZVolumeListenerList m_Listeners;
+    ZResourcePtr m_pHelper; // held and released only
 };

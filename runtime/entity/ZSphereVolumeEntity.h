@@ -4,6 +4,7 @@
 // centre is below the radius (a point on the surface is outside).
 #include "runtime/entity/ITriggerVolume.h"
 #include "runtime/entity/ZBoundedEntity.h"
+#include "runtime/resource/ZResourcePtr.h"
 
 class ZSphereVolumeEntity : public ZBoundedEntity, public ITriggerVolume {
 public:
@@ -34,4 +35,5 @@ public:
 
     float m_fRadius = 0.0f;
     ZVolumeListenerList m_Listeners;
+    ZResourcePtr m_pHelper; // held and released only
 };

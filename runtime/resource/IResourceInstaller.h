@@ -71,6 +71,11 @@ void UnregisterResourceInstaller(IResourceInstaller* installer, ZResourceManager
 // The base of installers: registers the installer for its type with the manager when constructed
 // with a type (when a manager exists then; otherwise Register does it later) and unregisters it in
 // its destructor. TDerived is the installer's own class (its typed self).
+//
+// Unregistering first lets the manager free what is waiting to be freed, which may call the
+// installer's ReleaseResource. An installer whose ReleaseResource does work calls Unregister in its
+// own destructor, while it is still whole (from the base destructor the call would reach the
+// default body).
 template <typename TDerived>
 class TResourceInstallerBase : public IResourceInstaller {
 public:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/core/string/ZStringFormat.h"
+#include "system/serializer/SerializerSupport.h"
 
 using Lock = platform::ScopedLock<platform::RecursiveMutex>;
 
@@ -40,14 +40,17 @@ uint32_t ZMemoryResourceSource::GetResourceCount() {
 
 bool ZMemoryResourceSource::Locate(int32_t, const SResourceTableEntry& entry) { return Contains(entry.m_ID); }
 
+const ZMemoryResourceSource::SResource* ZMemoryResourceSource::FindLocked(const ZRuntimeResourceID& id, ZString& error) {
+    const SResource* resource = m_Resources.FindValue(id);
+    if (resource == nullptr) error = "the memory source holds no such resource"_zs;
+    return resource;
+}
+
 bool ZMemoryResourceSource::ReadHeader(int32_t, const SResourceTableEntry& entry, SResourceSourceHeader& header,
                                        ZString& error) {
     Lock guard(m_Lock);
-    const SResource* resource = m_Resources.FindValue(entry.m_ID);
-    if (resource == nullptr) {
-        error = "the memory source holds no such resource"_zs;
-        return false;
-    }
+    const SResource* resource = FindLocked(entry.m_ID, error);
+    if (resource == nullptr) return false;
     header.m_nType = resource->m_nType;
     header.m_nDataSize = resource->m_aData.Size();
     header.m_nDataOffset = 0;
@@ -63,14 +66,11 @@ bool ZMemoryResourceSource::ReadHeader(int32_t, const SResourceTableEntry& entry
 bool ZMemoryResourceSource::ReadData(int32_t, const SResourceTableEntry& entry, uint8_t* destination, uint32_t size,
                                      ZString& error) {
     Lock guard(m_Lock);
-    const SResource* resource = m_Resources.FindValue(entry.m_ID);
-    if (resource == nullptr) {
-        error = "the memory source holds no such resource"_zs;
-        return false;
-    }
+    const SResource* resource = FindLocked(entry.m_ID, error);
+    if (resource == nullptr) return false;
     if (resource->m_aData.Size() != size) {
-        const uint32_t held = resource->m_aData.Size();
-        error = ZString::FormatArgs("the memory source holds {0} bytes, the entry asks for {1}"_zs, held, size);
+        error = serializer::FormatText("the memory source holds %u bytes, the entry asks for %u", resource->m_aData.Size(),
+                                       size);
         return false;
     }
     if (size != 0) std::memcpy(destination, resource->m_aData.Data(), size);

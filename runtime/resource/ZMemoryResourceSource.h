@@ -48,6 +48,9 @@ private:
         TArray<SReference> m_aReferences;
     };
 
+    // Under the lock: the resource, or null with the reason.
+    const SResource* FindLocked(const ZRuntimeResourceID& id, ZString& error);
+
     platform::RecursiveMutex m_Lock;
     THashMap<ZRuntimeResourceID, SResource> m_Resources;
 };

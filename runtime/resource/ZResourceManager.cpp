@@ -10,6 +10,8 @@
 #include "runtime/resource/IPackageManager.h"
 #include "runtime/resource/IResourceStreamer.h"
 #include "runtime/resource/ZDirectResourceStreamer.h"
+#include "runtime/resource/ZLocalResourceFileMediator.h"
+#include "runtime/resource/ZPackageManagerBase.h"
 #include "runtime/resource/ZResourceReader.h"
 
 namespace {
@@ -79,18 +81,15 @@ ZResourceManager::ZResourceManager(ZResourceTable* table)
     m_bBudgetEnabled = GetApplicationOptionBool("NO_RESOURCEDB"_zs, false);
     m_bUsePackageFiles = table->UsesPackageFiles();
     g_nResourceMainThreadId.store(platform::GetCurrentThreadId(), std::memory_order_release);
-    m_InstallThread.m_Entry = ZThreadEntry(this, &ZResourceManager::InstallThread);
-    m_InstallThread.m_sName = "ParallelInstallThread"_zs;
-    m_InstallThread.m_nStackSize = 0;
-    m_InstallThread.m_nPriority = 0;
-    m_InstallThread.m_nThreadClass = 2;
-    ZThread::Start(m_InstallThread, nullptr);
+    if (!m_InstallThread.Start(&InstallThreadEntry, this, 0, "ParallelInstallThread")) {
+        platform::FatalExit("Resource manager: the install thread could not be started\n");
+    }
 }
 
 ZResourceManager::~ZResourceManager() {
     m_bStopInstallThread.store(true, std::memory_order_release);
     m_InstallWake.Set();
-    m_InstallThread.m_Thread.Join();
+    m_InstallThread.Join();
     ZDirectResourceStreamer::Forget(this);
     ReleaseQueues();
     FreePendingResources();
@@ -425,13 +424,10 @@ void ZResourceManager::InstallPass(float budgetMilliseconds) {
     while (!m_aMainInstallQueue.IsEmpty()) {
         SResourcePending record = std::move(m_aMainInstallQueue[0]);
         RemoveSwap(m_aMainInstallQueue, 0);
-        const int32_t index = record.GetIndex();
-        IResourceInstaller* installer = index >= 0 ? GetInstaller(m_pTable->GetEntry(index).m_nType) : nullptr;
-        if (installer == nullptr) {
-            FailResource(index);
-        } else if (installer->Install(record)) {
-            AfterInstall(record);
-        } else {
+        const EInstallResult result = TryInstall(record);
+        if (result == INSTALL_NO_INSTALLER) {
+            FailResource(record.GetIndex());
+        } else if (result == INSTALL_NOT_NOW) {
             retry.PushBack(std::move(record));
         }
         if (budgetMilliseconds > 0.0f && platform::GetPerformanceCounter() - start > budgetTicks) break;
@@ -452,7 +448,12 @@ void ZResourceManager::InstallPass(float budgetMilliseconds) {
     }
 }
 
-uint32_t ZResourceManager::InstallThread(void*) {
+uint32_t ZResourceManager::InstallThreadEntry(void* manager) {
+    static_cast<ZResourceManager*>(manager)->InstallThread();
+    return 0;
+}
+
+void ZResourceManager::InstallThread() {
     for (;;) {
         m_InstallWake.Wait();
         if (m_bStopInstallThread.load(std::memory_order_acquire)) break;
@@ -462,28 +463,23 @@ uint32_t ZResourceManager::InstallThread(void*) {
             records = std::move(m_aParallelQueue);
         }
         for (SResourcePending& record : records) {
-            const int32_t index = record.GetIndex();
-            IResourceInstaller* installer = index >= 0 ? GetInstaller(m_pTable->GetEntry(index).m_nType) : nullptr;
-            if (installer == nullptr) {
-                FailResource(index);
-            } else if (installer->Install(record)) {
-                AfterInstall(record);
-            }
+            // A record whose installer answers "not now" here is dropped.
+            if (TryInstall(record) == INSTALL_NO_INSTALLER) FailResource(record.GetIndex());
         }
         records.Clear();
     }
-    return 0;
 }
 
-bool ZResourceManager::InstallNow(SResourcePending& pending) {
+ZResourceManager::EInstallResult ZResourceManager::TryInstall(SResourcePending& pending) {
     const int32_t index = pending.GetIndex();
-    if (index < 0) return false;
-    IResourceInstaller* installer = GetInstaller(m_pTable->GetEntry(index).m_nType);
-    if (installer == nullptr) return false;
-    if (!installer->Install(pending)) return false;
+    IResourceInstaller* installer = index >= 0 ? GetInstaller(m_pTable->GetEntry(index).m_nType) : nullptr;
+    if (installer == nullptr) return INSTALL_NO_INSTALLER;
+    if (!installer->Install(pending)) return INSTALL_NOT_NOW;
     AfterInstall(pending);
-    return true;
+    return INSTALL_DONE;
 }
+
+bool ZResourceManager::InstallNow(SResourcePending& pending) { return TryInstall(pending) == INSTALL_DONE; }
 
 void ZResourceManager::StreamResource(int32_t index, uint32_t priority) {
     Lock guard(GetLock());
@@ -926,6 +922,10 @@ void ZResourceManager::SetModuleResourceList(const ZString& moduleName, ZResourc
 
 void ZResourceManager::SetLanguages(const TArray<ZString>& codes) {
     m_aLanguages = codes;
+    DestroyPackageManager();
+    const ZLocalResourceFileMediator* mediator = GetResourceFileMediator();
+    const ZString folder = mediator != nullptr ? mediator->GetRuntimeFolder() : ZLocalResourceFileMediator().GetRuntimeFolder();
+    m_pPackageManager = NewObject<ZPackageManagerBase>(folder);
 }
 
 void ZResourceManager::SetPackageLanguage(const ZString& code) {

@@ -24,7 +24,7 @@
 #include "runtime/core/containers/THashMap.h"
 #include "runtime/core/containers/ZDelegate.h"
 #include "runtime/core/containers/ZEvent.h"
-#include "runtime/core/jobs/ZThread.h"
+#include "platform/os/Thread.h"
 #include "runtime/core/module/IComponentInterface.h"
 #include "runtime/core/string/ZString.h"
 #include "runtime/resource/IResourceInstaller.h"
@@ -241,6 +241,7 @@ private:
         ZResourcePtr* const* m_pEnd;
     };
     enum EDispatch { DISPATCH_READY, DISPATCH_FAILED, DISPATCH_WAITING };
+    enum EInstallResult { INSTALL_DONE, INSTALL_NOT_NOW, INSTALL_NO_INSTALLER };
 
     EDispatch ClassifyLocked(const SResourcePending& pending);
     void Dispatch(SResourcePending& pending, EDispatch state);
@@ -252,8 +253,11 @@ private:
                            TArray<ZRuntimeResourceID>& order);
     void FailResource(int32_t index);
     void AfterInstall(const SResourcePending& pending);
+    // Calls the installer of the record's type; done releases the kind-1 and kind-2 references.
+    EInstallResult TryInstall(SResourcePending& pending);
     void ReleaseQueues();
-    uint32_t InstallThread(void*);
+    static uint32_t InstallThreadEntry(void* manager);
+    void InstallThread();
     void AddPendingReplacement(int32_t index);
     void RemovePendingReplacement(int32_t index);
 
@@ -296,7 +300,7 @@ private:
     platform::RecursiveMutex m_ParallelLock;
     TArray<SResourcePending> m_aParallelQueue;    // parallel lock
     TArray<SResourcePending> m_aWaiting;          // Update's thread
-    SThreadDescription m_InstallThread;
+    platform::Thread m_InstallThread;
     platform::Event m_InstallWake;
     std::atomic<bool> m_bStopInstallThread{false};
 

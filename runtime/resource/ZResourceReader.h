@@ -25,6 +25,7 @@ public:
 
     uint8_t* GetData() const { return static_cast<uint8_t*>(m_pData); }
     uint32_t GetSize() const { return m_nSize; }
+    uint32_t GetCapacity() const { return m_nCapacity; }
 
 private:
     ZResourceDataBuffer(void* data, uint32_t size) : m_pData(data), m_nSize(size), m_nCapacity(size) {}

@@ -6,8 +6,12 @@
 
 #include "platform/os/DebugOutput.h"
 #include "platform/os/VirtualMemory.h"
+#include "platform/os/Thread.h"
 #include "runtime/resource/IResourceStreamer.h"
+#include "runtime/resource/PackageFiles.h"
+#include "runtime/resource/ResourceFatalError.h"
 #include "runtime/resource/ZResourceManager.h"
+#include "runtime/resource/ZResourceReferenceBlock.h"
 
 namespace {
 
@@ -495,4 +499,285 @@ void ZResourceTable::CopyPackageLocation(int32_t from, int32_t to) {
     }
     target.m_nFirstReference = first;
     target.m_nReferenceCount = source.m_nReferenceCount;
+}
+
+// ---- packages ------------------------------------------------------------------------------------
+
+uint32_t ZResourceTable::GetPackageCount() {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    return m_aPackagePaths.Size();
+}
+
+ZString ZResourceTable::GetPackagePath(uint32_t slot) {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    return slot < m_aPackagePaths.Size() ? m_aPackagePaths[slot] : ZString();
+}
+
+TArray<uint8_t> ZResourceTable::GetBaseMountStack() {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    return m_aBaseMountStack;
+}
+
+void ZResourceTable::TruncateBaseMountStack(uint32_t n) {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    while (m_aBaseMountStack.Size() > n) m_aBaseMountStack.PopBack();
+}
+
+uint8_t ZResourceTable::GetLateBatchStart() {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    return m_nLastLateBatch;
+}
+
+void ZResourceTable::ClearLateBatchStart() {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    m_nLastLateBatch = 0xFF;
+}
+
+uint8_t ZResourceTable::GetDynamicBatchStart() {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    return m_nLastDynamicBatch;
+}
+
+bool ZResourceTable::MountPackages(const TArray<ZString>& paths, const TArray<SPackageFileRecord>& records,
+                                   int32_t kind) {
+    platform::RecursiveMutex& lock = m_Lock;
+    lock.Lock();
+    if (paths.Size() != records.Size()) {
+        lock.Unlock();
+        platform::DebugOutputF("Mounting packages: %u paths for %u package records\n", paths.Size(), records.Size());
+        return false;
+    }
+    const uint32_t before = m_aPackagePaths.Size();
+    if (uint64_t(before) + paths.Size() > kMaxPackages) {
+        lock.Unlock();
+        platform::DebugOutputF("Mounting %u packages on %u mounted ones needs a package slot past the last (%u): "
+                               "nothing is mounted\n",
+                               paths.Size(), before, kMaxPackages);
+        return false;
+    }
+
+    // 1. The batch.
+    if (kind == MOUNT_BASE) m_aBaseMountStack.PushBack(uint8_t(before));
+    else if (kind == MOUNT_DYNAMIC) m_nLastDynamicBatch = uint8_t(before);
+    else m_nLastLateBatch = uint8_t(before);
+
+    // 2. Slots and paths.
+    for (uint32_t p = 0; p < paths.Size(); ++p) {
+        m_aPackagePaths.PushBack(paths[p]);
+        m_MountEvent.Invoke(uint8_t(before + p), paths[p]);
+    }
+
+    // Within the batch, the last package that provides or deletes an id.
+    THashMap<ZRuntimeResourceID, uint32_t> lastProvider;
+    for (uint32_t p = 0; p < records.Size(); ++p) {
+        for (const SPackageIndexEntry& entry : records[p].m_aIndex) lastProvider[ZRuntimeResourceID::FromUInt64(entry.m_nID)] = p;
+        for (const uint64_t id : records[p].m_aDeletedIds) lastProvider[ZRuntimeResourceID::FromUInt64(id)] = p;
+    }
+
+    // 3. Entries.
+    struct SUsed {
+        int32_t m_nIndex;
+        uint32_t m_nRecord;
+    };
+    TArray<TArray<SUsed>> used;
+    used.Resize(records.Size());
+    uint64_t words = 0;
+    for (uint32_t p = 0; p < records.Size(); ++p) {
+        const SPackageFileRecord& record = records[p];
+        const uint8_t slot = uint8_t(before + p);
+        m_aFirstEntryPerPackage.PushBack(GetEntryCount());
+        for (uint32_t r = 0; r < record.m_aIndex.Size(); ++r) {
+            const SPackageIndexEntry& stored = record.m_aIndex[r];
+            const ZRuntimeResourceID id = ZRuntimeResourceID::FromUInt64(stored.m_nID);
+            if (!id.IsValid()) continue;
+            const int32_t existing = FindIndexLocked(id);
+            const bool present = !m_bUsePackageFiles || (existing >= 0 && m_pEntries[existing].m_nPackageSlot != kNoPackageSlot);
+            bool later = *lastProvider.FindValue(id) > p;
+            if (kind == MOUNT_DYNAMIC) {
+                m_ReinstallIds.InsertIfAbsent(id, 1);
+            } else if (m_ReinstallIds.FindValue(id) != nullptr) {
+                later = true;
+            }
+            int32_t index = -1;
+            if (kind == MOUNT_DYNAMIC && present) {
+                if (existing < 0) continue; // without package files: nothing to move
+                index = existing;
+            } else if (present || later) {
+                continue;
+            } else {
+                index = CreateEntry(id);
+                if (index < 0) continue;
+            }
+            const SResourceHeader header = record.GetHeader(r);
+            SResourceTableEntry& entry = m_pEntries[index];
+            entry.m_nPackageSlot = slot;
+            entry.m_nType = header.m_nType;
+            entry.m_nDataSize = header.m_nDataSize;
+            entry.m_nStoredSize = stored.m_nSizeWord & package_format::kStoredSizeMask;
+            entry.m_nDataOffset = stored.m_nDataOffset;
+            entry.m_nFlags = (stored.m_nSizeWord & package_format::kScrambledBit) != 0 ? kResourceFlagScrambled : 0;
+            used[p].PushBack(SUsed{index, r});
+            words += header.m_nReferenceBlockSize / 9 + 1;
+        }
+    }
+
+    // 4, 5. Reference words.
+    m_aReferenceWords.Reserve(uint32_t(m_aReferenceWords.Size() + (words < 0x10000000 ? words : 0)));
+    TArray<uint8_t> flags;
+    TArray<ZRuntimeResourceID> ids;
+    for (uint32_t p = 0; p < records.Size(); ++p) {
+        m_aFirstWordPerPackage.PushBack(int32_t(m_aReferenceWords.Size()));
+        for (const SUsed& item : used[p]) {
+            const SPackageFileRecord& record = records[p];
+            const SResourceHeader header = record.GetHeader(item.m_nRecord);
+            flags.Reset();
+            ids.Reset();
+            ZString error;
+            // The record was checked when it was read; a block that fails now leaves no references.
+            if (!ZResourceReferenceBlock::Read(record.GetReferenceBlock(item.m_nRecord), header.m_nReferenceBlockSize,
+                                               flags, ids, error)) {
+                flags.Reset();
+                ids.Reset();
+            }
+            const int32_t first = int32_t(m_aReferenceWords.Size());
+            for (uint32_t i = 0; i < ids.Size(); ++i) {
+                if (!ids[i].IsValid() || FindIndexLocked(ids[i]) >= 0) {
+                    AppendReferenceWord(ids[i], flags[i]);
+                } else if ((flags[i] & kResourceReferenceSubFlags) == kResourceReferenceSubFlags) {
+                    m_aReferenceWords.PushBack(MakeResourceReferenceWord(kResourceReferenceNull, flags[i]));
+                } else {
+                    const int32_t target = -int32_t(m_aUnresolvedIds.Size());
+                    m_aReferenceWords.PushBack(MakeResourceReferenceWord(target, flags[i]));
+                    m_aUnresolvedIds.PushBack(ids[i]);
+                }
+            }
+            SResourceTableEntry& entry = m_pEntries[item.m_nIndex];
+            entry.m_nFirstReference = first;
+            entry.m_nReferenceCount = int32_t(ids.Size());
+        }
+    }
+
+    // 6. A late batch resolves what was unresolved.
+    if (kind == MOUNT_LATE) {
+        for (uint32_t& word : m_aReferenceWords) {
+            const int32_t target = GetResourceReferenceTarget(word);
+            if (target > -2) continue;
+            const int32_t index = FindIndexLocked(GetUnresolvedId(target));
+            if (index >= 0) word = SetResourceReferenceTarget(word, index);
+        }
+    }
+
+    // 7. A dynamic batch reinstalls the resources it moved, before the mount returns.
+    if (kind == MOUNT_DYNAMIC) {
+        ZResourceManager* manager = GetResourceManager();
+        TArray<ZRuntimeResourceID> reinstall;
+        for (const auto& pair : m_ReinstallIds) reinstall.PushBack(pair.m_key);
+        m_ReinstallIds.Clear();
+        if (manager != nullptr) {
+            for (const ZRuntimeResourceID& id : reinstall) {
+                const int32_t index = FindIndexLocked(id);
+                if (index >= 0) manager->ReinstallResource(index);
+            }
+            const uint32_t depth = lock.GetDepthOfOwner();
+            for (uint32_t i = 0; i < depth; ++i) lock.Unlock();
+            manager->Update(true, 0.0f);
+            while (!manager->IsIdle()) {
+                platform::YieldThread();
+                manager->Update(true, 0.0f);
+            }
+            for (uint32_t i = 0; i < depth; ++i) lock.Lock();
+        }
+    }
+    lock.Unlock();
+    return true;
+}
+
+bool ZResourceTable::UnmountPackage(uint32_t slot) {
+    if (slot >= GetPackageCount()) return false;
+    if (ZResourceManager* manager = GetResourceManager()) {
+        manager->Update(true, 0.0f);
+        while (!manager->IsIdle()) {
+            platform::YieldThread();
+            manager->Update(true, 0.0f);
+        }
+        manager->StopDirectPreloading();
+        manager->ProcessDeferredReleases();
+    }
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    if (slot >= m_aPackagePaths.Size()) return false;
+    const int32_t firstEntry = m_aFirstEntryPerPackage[slot];
+    const int32_t firstWord = m_aFirstWordPerPackage[slot];
+    const int32_t count = GetEntryCount();
+    // Everything is checked before anything changes.
+    for (int32_t index = firstEntry; index < count; ++index) {
+        const int32_t references = m_pEntries[index].GetRefCount();
+        if (references != 0) {
+            ResourceFatalError("Resource '%s' has non-zero refcount '%d' when unmounting package",
+                               m_pEntries[index].m_ID.ToString().CStr(), references);
+            return false;
+        }
+    }
+    for (int32_t index = firstEntry; index < count; ++index) {
+        ResetEntry(index);
+        const int32_t* mapped = m_IdMap.FindValue(m_pEntries[index].m_ID);
+        if (mapped != nullptr && *mapped == index) m_IdMap.Erase(m_pEntries[index].m_ID);
+    }
+    for (uint32_t s = slot; s < m_aPackagePaths.Size(); ++s) m_UnmountEvent.Invoke(uint8_t(s));
+
+    // Cut back. Older entries whose replacement is cut are the newest of their id again.
+    m_nEntryCount.store(firstEntry, std::memory_order_release);
+    for (int32_t index = 0; index < firstEntry; ++index) {
+        SResourceTableEntry& entry = m_pEntries[index];
+        if (entry.GetReplacement() >= firstEntry) {
+            entry.m_nReplacement.store(-1, std::memory_order_release);
+            m_IdMap.Insert(entry.m_ID, index);
+        }
+    }
+    while (m_aReferenceWords.Size() > uint32_t(firstWord)) m_aReferenceWords.PopBack();
+    while (m_aPackagePaths.Size() > slot) m_aPackagePaths.PopBack();
+    while (m_aFirstEntryPerPackage.Size() > slot) m_aFirstEntryPerPackage.PopBack();
+    while (m_aFirstWordPerPackage.Size() > slot) m_aFirstWordPerPackage.PopBack();
+    while (!m_aBaseMountStack.IsEmpty() && m_aBaseMountStack.Back() >= slot) m_aBaseMountStack.PopBack();
+    if (m_nLastDynamicBatch != 0xFF && m_nLastDynamicBatch >= slot) m_nLastDynamicBatch = 0xFF;
+    if (m_nLastLateBatch != 0xFF && m_nLastLateBatch >= slot) m_nLastLateBatch = 0xFF;
+    return true;
+}
+
+bool ZResourceTable::UnmountBaseMount(uint32_t position) {
+    uint8_t slot;
+    {
+        platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+        if (position >= m_aBaseMountStack.Size()) return false;
+        slot = m_aBaseMountStack[position];
+    }
+    if (!UnmountPackage(slot)) return false;
+    TruncateBaseMountStack(position);
+    return true;
+}
+
+void ZResourceTable::UnresolveReferences() {
+    platform::ScopedLock<platform::RecursiveMutex> guard(m_Lock);
+    THashMap<ZRuntimeResourceID, int32_t> positions;
+    for (uint32_t i = 2; i < m_aUnresolvedIds.Size(); ++i) positions.InsertIfAbsent(m_aUnresolvedIds[i], int32_t(i));
+    for (uint32_t& word : m_aReferenceWords) {
+        const uint8_t flags = GetResourceReferenceFlags(word);
+        const int32_t target = GetResourceReferenceTarget(word);
+        if ((flags & kResourceReferenceSubFlags) == kResourceReferenceSubFlags || target < 0) continue;
+        const ZRuntimeResourceID& id = m_pEntries[target].m_ID;
+        const int32_t* position = positions.FindValue(id);
+        int32_t at;
+        if (position != nullptr) {
+            at = *position;
+        } else {
+            at = int32_t(m_aUnresolvedIds.Size());
+            m_aUnresolvedIds.PushBack(id);
+            positions.Insert(id, at);
+        }
+        if ((flags & kResourceReferenceHeld) != 0) {
+            // The word no longer names the entry: its count goes with it.
+            word = SetResourceReferenceFlags(word, uint8_t(flags & ~kResourceReferenceHeld));
+            ReleaseReference(target);
+        }
+        word = SetResourceReferenceTarget(word, -at);
+    }
 }

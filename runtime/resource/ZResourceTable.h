@@ -28,6 +28,8 @@
 #include "runtime/resource/ResourceReferenceWord.h"
 #include "runtime/resource/ZRuntimeResourceID.h"
 
+struct SPackageFileRecord;
+
 enum EResourceState : int32_t {
     RESOURCE_STATE_UNKNOWN = 0,
     RESOURCE_STATE_LOADING = 1,
@@ -196,6 +198,50 @@ public:
     // The id of an unresolved target (-2 or less), the invalid id when out of range.
     ZRuntimeResourceID GetUnresolvedId(int32_t target);
 
+    // ---- packages ------------------------------------------------------------------------
+
+    // Package slots are bytes whose 0xFF means none: at most 255 packages are mounted at once.
+    static constexpr uint32_t kMaxPackages = 255;
+    enum EMountKind : int32_t {
+        MOUNT_BASE = 0,    // the package definition's mounts, a batch on the base mount stack
+        MOUNT_DYNAMIC = 1, // may move resources already present to its packages (reinstalled)
+        MOUNT_LATE = 2,    // unresolved references are resolved again afterwards
+    };
+
+    // Mounts a batch of packages (paths and their records, in order) in the next package slots:
+    // every id a package provides that no earlier mount provides gets an entry pointing at its data
+    // (within the batch the last package that has the id, or deletes it, decides), with its
+    // reference words. False, with a message and nothing changed, when the batch would need a slot
+    // past the last one or paths and records differ in number.
+    bool MountPackages(const TArray<ZString>& paths, const TArray<SPackageFileRecord>& records, int32_t kind);
+    // Unmounts the package in the slot and every package mounted after it, with every entry they
+    // added (the manager is pumped until idle first). A resource of those packages that is still
+    // referenced is a fatal error (ResourceFatalError; when that returns, nothing is unmounted).
+    // False when the slot is not mounted or the unmount was refused.
+    bool UnmountPackage(uint32_t slot);
+    // Unmounts the base batch at that position of the base mount stack and everything after it;
+    // false for a position past the stack's end.
+    bool UnmountBaseMount(uint32_t position);
+    // Turns references whose sub-flags are not all set into unresolved references (before the
+    // packages change); a later late mount resolves them again.
+    void UnresolveReferences();
+
+    uint32_t GetPackageCount();
+    // The path of a mounted package slot, empty when not mounted.
+    ZString GetPackagePath(uint32_t slot);
+    // The first package slot of every base batch, in mount order.
+    TArray<uint8_t> GetBaseMountStack();
+    // Cuts the base mount stack to n entries.
+    void TruncateBaseMountStack(uint32_t n);
+    // The package count when the last late batch was mounted, 0xFF for none; and clearing it.
+    uint8_t GetLateBatchStart();
+    void ClearLateBatchStart();
+    uint8_t GetDynamicBatchStart();
+
+    // Raised for each package as it is mounted (slot, path) and for each slot as it is unmounted.
+    ZEvent<void(uint8_t, const ZString&)>& GetMountEvent() { return m_MountEvent; }
+    ZEvent<void(uint8_t)>& GetUnmountEvent() { return m_UnmountEvent; }
+
 private:
     void InitEntry(SResourceTableEntry& entry, const ZRuntimeResourceID& id);
     bool GrowTo(uint32_t count);
@@ -211,6 +257,17 @@ private:
     THashMap<ZRuntimeResourceID, int32_t> m_IdMap;
     TArray<ZRuntimeResourceID> m_aUnresolvedIds;
     bool m_bReportedFull = false;
+
+    // Packages (under the lock).
+    TArray<ZString> m_aPackagePaths;
+    TArray<int32_t> m_aFirstEntryPerPackage;
+    TArray<int32_t> m_aFirstWordPerPackage;
+    TArray<uint8_t> m_aBaseMountStack;
+    uint8_t m_nLastDynamicBatch = 0xFF;
+    uint8_t m_nLastLateBatch = 0xFF;
+    THashMap<ZRuntimeResourceID, uint8_t> m_ReinstallIds;
+    ZEvent<void(uint8_t, const ZString&)> m_MountEvent;
+    ZEvent<void(uint8_t)> m_UnmountEvent;
 };
 
 // The process-wide table; null until one is installed (by the resource module, or a test).

@@ -15,14 +15,17 @@
 // Values of each kind: a ZVariant is (type-name index, offset of its value or all ones); a
 // ZString is (length | 0x40000000, zero, offset of its characters), the characters preceded by
 // a 32-bit count (length + 1) and followed by a zero byte; a TypeID is a type-name index; a
-// TArray is (first element, end, end | 0x8000000000000000), the elements preceded by a 32-bit
-// count. Classes are their bases and reflected members, fixed-size arrays their elements,
-// numbers, characters, booleans and enumerations their bytes. Other bytes are zero.
+// TArray is (first element, end, end), the elements preceded by a 32-bit count. Classes are their
+// bases and reflected members, fixed-size arrays their elements, numbers, characters, booleans and
+// enumerations their bytes. Other bytes are zero.
 //
-// The capacity word of an array carries the not-owned bit (bit 63) of TArray: relocation adds
-// the block's address to the offset below that bit and keeps the bit, so an array read from an
-// image never frees or reallocates the image's memory as its own. A reader that adds the
-// address to the whole word gets the same result.
+// Loading marks the capacity word of every array with TArray's not-owned bit (bit 63), so that an
+// array read from an image never frees or reallocates the image's memory as its own. Relocation
+// adds the block's address to the offset below that bit and keeps the bit, should an image carry
+// it. Which slots are arrays follows from the pointer-fixup slots alone: an array's three words
+// are all such slots, while a string's or a variant's one slot follows a word that is not (its
+// length word, its type index). So a run of adjacent slots is either whole arrays, or one string
+// or variant slot followed by whole arrays.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

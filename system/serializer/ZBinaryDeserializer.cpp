@@ -175,6 +175,44 @@ bool ZBinaryDeserializer::CheckRoot(uint8_t* data, uint32_t dataSize, TypeID roo
     return true;
 }
 
+bool ZBinaryDeserializer::MarkArraysNotOwned(uint8_t* data, uint32_t dataSize) {
+    // Each run of adjacent relocated slots: an optional string or variant slot, then arrays of
+    // three slots each, whose third is the capacity word.
+    auto markRun = [&](uint64_t first, uint64_t count) {
+        if (count % 3 == 2)
+            return Fail("BIN1 reader: the %llu adjacent pointer slots from offset %llu on are no whole arrays",
+                        (unsigned long long)count, (unsigned long long)(first * 8));
+        for (uint64_t slot = first + count % 3; slot < first + count; slot += 3) {
+            uint8_t* capacity = data + (slot + 2) * 8;
+            const uint64_t word = bin1::LoadU64(capacity);
+            if (word != 0) bin1::StoreU64(capacity, word | bin1::kNotOwnedBit);
+        }
+        return true;
+    };
+    const uint64_t slots = uint64_t(dataSize) / 8;
+    uint64_t runStart = 0;
+    uint64_t runLength = 0;
+    for (uint32_t w = 0; w < m_aRelocated.Size() && uint64_t(w) * 64 < slots; ++w) {
+        const uint64_t bits = m_aRelocated[w];
+        if (bits == 0 && runLength == 0) continue;
+        for (uint32_t b = 0; b < 64; ++b) {
+            const uint64_t slot = uint64_t(w) * 64 + b;
+            if ((bits >> b) & 1) {
+                if (runLength++ == 0) runStart = slot;
+            } else if (runLength != 0) {
+                if (!markRun(runStart, runLength)) return false;
+                runLength = 0;
+                if ((bits >> b) == 0) break; // nothing more in this word
+            }
+        }
+    }
+    return runLength == 0 || markRun(runStart, runLength);
+}
+
+bool ZBinaryDeserializer::FinishRead(uint8_t* data, uint32_t dataSize, TypeID rootType) {
+    return rootType != nullptr ? CheckRoot(data, dataSize, rootType) : MarkArraysNotOwned(data, dataSize);
+}
+
 void ZBinaryDeserializer::EndRead() {
     m_aBuffer.Clear();
     m_aRelocated.Clear();
@@ -223,7 +261,7 @@ bool ZBinaryDeserializer::ReadFromStream(void* destination, TypeID rootType) {
         }
         if (ok) ok = ProcessSegment(id, m_aBuffer.Data(), size, data, dataSize);
     }
-    if (ok) ok = CheckRoot(data, dataSize, rootType);
+    if (ok) ok = FinishRead(data, dataSize, rootType);
     EndRead();
     return ok;
 }
@@ -277,7 +315,7 @@ void* ZBinaryDeserializer::ReadInPlace(void* imageBytes, uint64_t size, TypeID r
         ok = ProcessSegment(id, image + position + 8, payloadSize, data, dataSize);
         position += 8 + uint64_t(payloadSize);
     }
-    if (ok) ok = CheckRoot(data, dataSize, rootType);
+    if (ok) ok = FinishRead(data, dataSize, rootType);
     EndRead();
     return ok ? data : nullptr;
 }

@@ -22,7 +22,9 @@
 // zero. It marks every array as not owning its elements (TArray's not-owned capacity bit) and
 // every string as borrowed, so that neither is ever freed or resized as heap memory. Data from
 // outside the program should be read this way; an unchecked read trusts the image's layout
-// beyond the slots its segments name.
+// beyond the slots its segments name. An unchecked read marks the arrays as not owned too, found
+// by their pointer-fixup slots (see Bin1Format.h), and fails when those slots form no whole
+// arrays.
 //
 // A variant read from an image holds a value inside the image: it must not be cleared or
 // assigned a value of another type (that would free image memory).
@@ -96,6 +98,11 @@ private:
     bool ProcessSegment(uint32_t id, const uint8_t* payload, uint32_t size, uint8_t* data, uint32_t dataSize);
     bool ApplyPointerFixups(const uint8_t* payload, uint32_t size, uint8_t* data, uint32_t dataSize);
     bool CheckRoot(uint8_t* data, uint32_t dataSize, TypeID rootType);
+    // Unchecked reads: marks the capacity word of every array, found by its relocated slots (see
+    // Bin1Format.h), as not owned; false when the slots form no whole arrays.
+    bool MarkArraysNotOwned(uint8_t* data, uint32_t dataSize);
+    // Checks the loaded value (with a root type) or marks its arrays (without).
+    bool FinishRead(uint8_t* data, uint32_t dataSize, TypeID rootType);
     bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void EndRead();
 

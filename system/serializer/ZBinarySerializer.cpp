@@ -245,12 +245,13 @@ void ZBinarySerializer::LayOutValue(const uint8_t* v, const ZTypeInfo* type, uin
         } else {
             start = Allocate(n, element, 4);
         }
+        // Begin, end and capacity; the capacity is the end as it stands, which the reader marks
+        // as not owned when it loads the image.
         const uint64_t end = start + n * size;
-        const uint64_t capacity = end | bin1::kNotOwnedBit;
         if (!placed) WriteBytes(start - 4, &n, 4);
         WriteBytes(offset, &start, 8);
         WriteBytes(offset + 8, &end, 8);
-        WriteBytes(offset + 16, &capacity, 8);
+        WriteBytes(offset + 16, &end, 8);
         m_aPointerFixups.PushBack(uint32_t(offset));
         m_aPointerFixups.PushBack(uint32_t(offset + 8));
         m_aPointerFixups.PushBack(uint32_t(offset + 16));

@@ -218,6 +218,41 @@ TEST_F(CrashMetrics, AnyChangedByteMakesTheReaderDiscardTheFile) {
     EXPECT_FALSE(Exists(path));
 }
 
+TEST_F(CrashMetrics, StartUpSaysWhatItFoundAndLeavesAnythingButAFileAlone) {
+    ASSERT_TRUE(InstallCrashReporter(m_Application));
+    const std::string path = S(GetCrashMetricsPath());
+    struct SCase {
+        const char* m_pName;
+        void (*m_pMake)(const std::string& path);
+        const char* m_pLine;  // the line start-up prints, after the program's name
+        bool m_bStays;
+    };
+    const SCase cases[] = {
+        {"a folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
+         " is not a file, so it was left alone; crash reports can't be kept until it is moved away", true},
+        // A pipe is never opened in a way that waits for a writer.
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         " is not a file, so it was left alone; crash reports can't be kept until it is moved away", true},
+        {"a damaged file", [](const std::string& p) { WriteFile(p, std::vector<char>(100, 'x')); },
+         "a damaged crash report of an earlier run was discarded (", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        c.m_pMake(path);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(CollectPreviousCrashReport());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.m_pLine), std::string::npos) << out;
+        EXPECT_NE(out.find(path), std::string::npos) << out;
+        EXPECT_EQ(Exists(path), c.m_bStays);
+        (void)remove(path.c_str());
+    }
+    // Nothing there: nothing to say.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(CollectPreviousCrashReport());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(CrashMetrics, WithoutTheFolderNothingIsWritten) {
     ASSERT_TRUE(InstallCrashReporter(m_Application));
     const std::string path = S(GetCrashMetricsPath());

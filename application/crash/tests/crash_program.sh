@@ -56,5 +56,5 @@ result=$?
 grep -q "causing the test fault" "$work/out-cli" && fail "the command line caused a fault"
 [ ! -e "$metrics" ] || fail "a run without a fault left a crash metrics file"
 
-rm -rf "$work"
+finish_work
 echo "crash reporting of the program: all cases passed"

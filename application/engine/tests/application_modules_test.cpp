@@ -7,9 +7,13 @@
 
 #include "application/engine/ApplicationModules.h"
 #include "application/engine/ZPlainModule.h"
+#include "game/input/ZGameInputModule.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
+#include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -91,10 +95,15 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemRenderModule>(at(11)));
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
+    EXPECT_TRUE(IsA<ZRuntimeEntityModule>(at(21)));
+    EXPECT_TRUE(IsA<ZRuntimePathfinderModule>(at(39)));
     EXPECT_TRUE(IsA<ZSystemCrowdsModule>(at(42)));
+    EXPECT_TRUE(IsA<ZRuntimeInputModule>(at(24)));
+    EXPECT_TRUE(IsA<ZGameInputModule>(at(72)));
+    EXPECT_EQ(at(72), GetGameInputModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 13);
+    EXPECT_EQ(plain, 74 - 17);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
@@ -129,13 +138,13 @@ TEST(ApplicationModules, ANameThatDiffersOnlyInCaseIsNotAddedLater) {
 TEST(ApplicationModules, APlainModuleStartsAndStopsWithNoComponents) {
     ZModuleManager manager;
     RegisterApplicationModules(manager);
-    auto* entity = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Entity"_zs));
-    ASSERT_NE(entity, nullptr);
-    ASSERT_TRUE(entity->Initialize());
-    EXPECT_EQ(entity->GetComponentCount(), 0);
-    EXPECT_EQ(manager.FindComponent("Runtime.Entity.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
-    entity->Shutdown();
-    EXPECT_FALSE(entity->IsInitialized());
+    auto* curve = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Curve"_zs));
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->Initialize());
+    EXPECT_EQ(curve->GetComponentCount(), 0);
+    EXPECT_EQ(manager.FindComponent("Runtime.Curve.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
+    curve->Shutdown();
+    EXPECT_FALSE(curve->IsInitialized());
 }
 
 // The listed "System.Memory" is the module that sets up the small-value pools of ZVariant.

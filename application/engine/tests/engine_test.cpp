@@ -1,6 +1,6 @@
-// The engine object as the main loop drives it: the clock step, the quit request ending the frames,
-// the input focus flags, the per-frame update of the graphics settings, the boot's settings and
-// the choice of the first scene.
+// The engine object as the main loop drives it: the frame's clock and update passes, the quit
+// request ending the frames, the input focus flags, the per-frame update of the graphics
+// settings, the boot's settings and the choice of the first scene.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,90 +9,68 @@
 #include "application/engine/ZEngineAppCommon.h"
 #include "game/utilities/ZGraphicsSettingsManager.h"
 #include "game/utilities/ZMemoryGraphicsSettingsStore.h"
+#include "runtime/core/configvars/ConfigCommandText.h"
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
+#include "runtime/entity/ZGameLoopManager.h"
+#include "runtime/entity/ZGameTimeManager.h"
 
 namespace {
 
-constexpr int64_t kFrequency = 1000000000;  // counter ticks a second
-
-SGameClock StartedClock() {
-    SGameClock clock;
-    clock.m_nCounterFrequency = kFrequency;
-    EXPECT_FALSE(clock.TryStep(1000));  // the first call only takes the counter
-    return clock;
-}
-
-TEST(GameClock, StepsAdvanceRealAndGameTimeWithinTheirLimits) {
-    struct SCase {
-        const char* m_pName;
-        int64_t m_nElapsed;  // counter ticks
-        float m_fMultiplier;
-        bool m_bPaused;
-        int64_t m_nRealDelta;
-        int64_t m_nGameDelta;
-    };
-    const SCase cases[] = {
-        {"a sixtieth of a second", kFrequency / 60, 1.0f, false, 17476, 17476},
-        {"half a second is cut to a tenth", kFrequency / 2, 1.0f, false, 104857, 104857},
-        {"half speed rounds down", kFrequency / 60, 0.5f, false, 17476, 8738},
-        {"half speed of an odd delta", kFrequency / 59, 0.5f, false, 17772, 8886},
-        {"paused", kFrequency / 60, 1.0f, true, 17476, 0},
-    };
-    for (const SCase& test : cases) {
-        SCOPED_TRACE(test.m_pName);
-        SGameClock clock = StartedClock();
-        clock.m_fTimeMultiplier = test.m_fMultiplier;
-        clock.m_bPaused = test.m_bPaused;
-        clock.m_nGameTime = 5000;
-        ASSERT_TRUE(clock.TryStep(1000 + test.m_nElapsed));
-        EXPECT_EQ(clock.m_nRealTimeDelta, test.m_nRealDelta);
-        EXPECT_EQ(clock.m_nRealTime, test.m_nRealDelta);
-        EXPECT_EQ(clock.m_nPreviousRealTime, 0);
-        EXPECT_EQ(clock.m_nGameTimeDelta, test.m_nGameDelta);
-        EXPECT_EQ(clock.m_nGameTime, 5000 + test.m_nGameDelta);
-        EXPECT_EQ(clock.m_nPreviousGameTime, 5000);
-        EXPECT_EQ(clock.m_nFrameNumber, 1);
-        EXPECT_EQ(clock.m_nLastCounter, 1000 + test.m_nElapsed);
-    }
-}
-
-TEST(GameClock, AStepOfAtMostTheMinimumIsNotTakenAndTheTimeCarriesOver) {
-    SGameClock clock = StartedClock();
-    // 349 ticks of 2^-20 s are 332,832 ns and a little: 333,000 ns give 349, 334,000 give 350.
-    EXPECT_FALSE(clock.TryStep(1000 + 333000));
-    EXPECT_EQ(clock.m_nFrameNumber, 0);
-    EXPECT_EQ(clock.m_nLastCounter, 1000);
-    ASSERT_TRUE(clock.TryStep(1000 + 334000));
-    EXPECT_EQ(clock.m_nRealTimeDelta, 350);
-}
-
-TEST(GameClock, TheRecordCarriesTheFirstMultiplierOnlyWhenMultipliersAreOn) {
-    SGameClock clock = StartedClock();
-    clock.m_fTimeMultiplier = 0.25f;
-    clock.m_fSecondTimeMultiplier = 2.0f;
-    ASSERT_TRUE(clock.TryStep(1000 + kFrequency / 60));
-    EXPECT_EQ(clock.m_nGameTimeDelta, 8738);  // 0.25 x 2 = half speed
-    EXPECT_FLOAT_EQ(clock.GetUpdateRecord().m_fTimeMultiplier, 0.25f);
-    clock.m_bMultipliersEnabled = false;
-    ASSERT_TRUE(clock.TryStep(1000 + 2 * (kFrequency / 60)));
-    EXPECT_EQ(clock.m_nGameTimeDelta, clock.m_nRealTimeDelta);
-    EXPECT_FLOAT_EQ(clock.GetUpdateRecord().m_fTimeMultiplier, 1.0f);
-}
-
 TEST(EngineObject, FrameRunsUntilTheQuitRequestAndThenAnswersFalseWithoutAFrameBody) {
+    ZScopedTestApplication application;
+    ZGameTimeManager clock;
     ZEngineAppCommon engine;
     ASSERT_TRUE(engine.Boot(SRenderDestinationDesc()));
     EXPECT_TRUE(engine.Frame());
     EXPECT_TRUE(engine.Frame());
     EXPECT_EQ(engine.GetFrameCount(), 2u);
-    EXPECT_GT(engine.GetClock().m_nRealTime, 0);
-    EXPECT_EQ(engine.GetClock().m_nGameTime, 0);  // paused by the boot until the game loop runs
+    EXPECT_GT(clock.m_nRealTime, 0);
+    EXPECT_EQ(clock.m_nGameTime, 0); // paused by the boot until the game loop runs
     engine.SetQuitRequested();
     EXPECT_FALSE(engine.Frame());
     EXPECT_EQ(engine.GetFrameCount(), 2u);
     engine.Teardown();
     EXPECT_FALSE(engine.IsBooted());
+}
+
+// Records the passes the frame runs.
+struct SFramePasses {
+    int32_t m_nFrames = 0;
+    int32_t m_nFixedSteps = 0;
+    int64_t m_nLastGameDelta = -1;
+    void Frame(const SGameUpdateEvent& event) {
+        ++m_nFrames;
+        m_nLastGameDelta = event.m_nGameTimeDelta;
+    }
+    void Fixed(const SGameUpdateEvent&) { ++m_nFixedSteps; }
+};
+
+TEST(EngineObject, EachFrameAdvancesTheGameClockAppliesPauseRequestsAndRunsTheUpdatePasses) {
+    ZScopedTestApplication application;
+    ZGameTimeManager clock;
+    ZGameLoopManager loop;
+    SFramePasses passes;
+    RegisterFrameUpdate(loop.GetFrameUpdateRegistry(), FrameUpdateDelegate(&passes, &SFramePasses::Frame), 10,
+                        eUpdateMode_Always);
+    RegisterFrameUpdate(loop.GetFixedStepUpdateRegistry(), FrameUpdateDelegate(&passes, &SFramePasses::Fixed), 10,
+                        eUpdateMode_WhilePlaying);
+    ZEngineAppCommon engine;
+    ASSERT_TRUE(engine.Boot(SRenderDestinationDesc()));
+    loop.SetPlayMode(ePlayMode_Playing);
+    // Run frames until a fixed step's worth of game time has passed.
+    while (clock.m_nGameTime <= loop.m_nFixedStep) engine.RunFrame();
+    EXPECT_EQ(passes.m_nFrames, clock.m_nFrameCounter);
+    EXPECT_GE(passes.m_nFixedSteps, 1);
+    EXPECT_EQ(loop.m_nFixedStepTime / loop.m_nFixedStep, passes.m_nFixedSteps);
+
+    // A pause request takes effect in the next frame (after its clock advance); the frame after
+    // that has no game time.
+    loop.AddPauseRequest("WindowFocus"_zs);
+    engine.RunFrame();
+    EXPECT_EQ(loop.GetPlayState(), ePlayMode_Paused);
+    engine.RunFrame();
+    EXPECT_EQ(passes.m_nLastGameDelta, 0);
 }
 
 TEST(EngineObject, EachFrameLetsTheGraphicsSettingsManagerApplyQueuedDisplayChanges) {
@@ -201,7 +179,13 @@ TEST(EngineObject, TheStartSceneIsTheSceneFileOrTheBenchmarkScenes) {
     EXPECT_EQ(ZEngineAppCommon::GetStartSceneName(), "assembly:/_KVL/Scenes/Frontend/Boot.entity"_zs);
     application.SetOption("START_BENCHMARK"_zs, "true"_zs);
     application.SetOption("BENCHMARK_SCENE_INDEX"_zs, "2"_zs);
+    const int32_t quality = g_aQualitySettings[eQuality_SimulationQuality].m_nValue;
+    ASSERT_NE(ExecuteConfigCommandInt("settings_SetSimulationQuality", 0), nullptr);
     EXPECT_EQ(ZEngineAppCommon::GetStartSceneName(), "b2"_zs);
+    // The second scene follows the simulation quality the console command sets.
+    ASSERT_NE(ExecuteConfigCommandInt("settings_SetSimulationQuality", 1), nullptr);
+    EXPECT_EQ(ZEngineAppCommon::GetStartSceneName(), "b2,b2s"_zs);
+    g_aQualitySettings[eQuality_SimulationQuality].m_nValue = quality;
     EXPECT_EQ(ZEngineAppCommon::GetBenchmarkScenes(2, 1), "b2,b2s"_zs);
     EXPECT_EQ(ZEngineAppCommon::GetBenchmarkScenes(3, 1), "b3"_zs);
     EXPECT_EQ(ZEngineAppCommon::GetBenchmarkScenes(1, 1), ""_zs);  // no first scene

@@ -86,11 +86,15 @@ TEST_F(DisplaySurvey, AnImageWithoutHeightHasNoAspectRatio) {
     EXPECT_EQ(display.m_aDisplays[0].m_nDiagonalInches, 21);
 }
 
-TEST_F(DisplaySurvey, WithoutConnectorsOrDesktopTheStepsFail) {
+TEST_F(DisplaySurvey, WithoutDisplayDriversThereAreNoConnectorsAndADesktopThatFailsIsAFailure) {
     m_bHasDesktop = false;
     SDisplaySurvey display;
+    EXPECT_TRUE(capture_monitor_edids(display));  // no /sys/class/drm: nothing to survey
+    EXPECT_EQ(display.m_aEdidMonitors.Size(), 0u);
+    EXPECT_EQ(S(display.m_sError), "");
+    m_Tree.File("/sys/class/drm", "not a folder\n");
     EXPECT_FALSE(capture_monitor_edids(display));
-    EXPECT_EQ(S(display.m_sError).rfind("Listing the display connectors failed with error code: ", 0), 0u);
+    EXPECT_EQ(S(display.m_sError), "Listing the display connectors failed with error code: 20");
     EXPECT_FALSE(capture_display_settings(display));
     EXPECT_EQ(S(display.m_sError), "Listing the desktop's monitors failed: no display");
     EXPECT_EQ(display.m_aDisplays.Size(), 0u);
@@ -122,11 +126,15 @@ TEST_F(DisplaySurvey, AdaptersAreCountedPerVendor) {
     EXPECT_FALSE(capture_nvidia_info(gpus, 0, 0, display.m_aDisplays));
     EXPECT_FALSE(capture_amd_info(gpus, 0, 1, display.m_aDisplays));
 
+    // No display drivers: no adapters, and nothing failed; a folder that can't be listed fails.
     survey_test::SurveyTree empty;
     SetHardwareSurveyRoot(empty.Root().c_str());
     SGpuSurvey none;
-    EXPECT_FALSE(capture_gpu_adapters(none));
+    EXPECT_TRUE(capture_gpu_adapters(none));
     EXPECT_EQ(none.m_aAdapters.Size(), 0u);
+    empty.File("/sys/class/drm", "not a folder\n");
+    EXPECT_FALSE(capture_gpu_adapters(none));
+    EXPECT_EQ(S(none.m_sError), "Listing the graphics adapters failed with error code: 20");
 }
 
 // ---- the report ------------------------------------------------------------------------------------

@@ -311,10 +311,30 @@ TEST_F(SurveySteps, TheJobKeepsItsReport) {
     ZDynamicObject report;
     ASSERT_TRUE(GetHardwareSurveyReport(report));
     EXPECT_EQ(survey_test::Keys(report).size(), 12u);
+    // No display drivers in the fake machine: no connectors, which is no failure.
     const std::vector<std::string> errors = ErrorMessages();
-    ASSERT_GE(errors.size(), 2u);
-    EXPECT_EQ(errors[0].rfind(": Listing the display connectors failed with error code: ", 0), 0u) << errors[0];
-    EXPECT_EQ(errors[1], ": Listing the desktop's monitors failed: no display");
+    ASSERT_GE(errors.size(), 1u);
+    EXPECT_EQ(errors[0], ": Listing the desktop's monitors failed: no display");
+}
+
+TEST(HardwareSurveyLine, NamesEachFailedStepAndCountsNothingElse) {
+    auto failure = [](const char* context, const char* message) {
+        SSurveyError error;
+        error.m_sContext = ZString::FromCString(context);
+        error.m_sMessage = ZString::FromCString(message);
+        return error;
+    };
+    TArray<SSurveyError> failures;
+    EXPECT_EQ(S(DescribeHardwareSurvey(1, 2, failures)), "hardware survey finished (1 graphics adapter(s), 2 monitor(s))");
+    failures.PushBack(failure("", "Listing the desktop's monitors failed: the desktop's video system is not running"));
+    EXPECT_EQ(S(DescribeHardwareSurvey(0, 0, failures)),
+              "hardware survey finished (0 graphics adapter(s), 0 monitor(s)); a step failed: Listing the desktop's "
+              "monitors failed: the desktop's video system is not running");
+    failures.PushBack(failure("capture_mem_info", "mem_speed value overflow!"));
+    EXPECT_EQ(S(DescribeHardwareSurvey(0, 0, failures)),
+              "hardware survey finished (0 graphics adapter(s), 0 monitor(s)); steps that failed: Listing the "
+              "desktop's monitors failed: the desktop's video system is not running; capture_mem_info: mem_speed "
+              "value overflow!");
 }
 
 } // namespace

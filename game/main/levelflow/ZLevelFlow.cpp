@@ -1,5 +1,9 @@
 #include "game/main/levelflow/ZLevelFlow.h"
 
+#include "runtime/entity/ZEntityManager.h"
+#include "runtime/entity/ZResourceRequest.h"
+#include "runtime/resource/ZResourceManager.h"
+
 bool ZLevelFlow::RequestAutosave() {
     if (m_bLevelRunning && m_bLocalPlayer && m_nPendingSaveIndex == kNoPendingSave) m_bAutosaveRequested = true;
     return m_bAutosaveRequested;
@@ -21,4 +25,33 @@ bool ZLevelFlow::TakeLevelLoadRequest(ZString& saveName) {
     saveName = m_sLoadSaveName;
     m_bLoadRequested = false;
     return true;
+}
+
+void ZLevelFlow::BeginSave() {
+    m_bTakingSave = true;
+    if (ZEntityManager* entities = ZEntityManager::GetInstance()) entities->m_bDeferDeletion = true;
+}
+
+void ZLevelFlow::EndSave() {
+    if (!m_bTakingSave) return;
+    m_bTakingSave = false;
+    if (ZEntityManager* entities = ZEntityManager::GetInstance()) {
+        entities->m_bDeferDeletion = false;
+        entities->FlushDeferredDeletions();
+    }
+}
+
+void ZLevelFlow::BeginLoadingPhase() {
+    ZResourceManager* resources = GetResourceManager();
+    if (resources == nullptr || !resources->UsesPackageFiles()) return;
+    CreatePendingResourceRequests();
+    SetResourceRequestBatching(true);
+    m_bLoadingFromPackages = true;
+}
+
+void ZLevelFlow::IssueLoadingPhase() {
+    if (!m_bLoadingFromPackages) return;
+    m_bLoadingFromPackages = false;
+    SetResourceRequestBatching(false);
+    FlushPendingResourceRequests();
 }

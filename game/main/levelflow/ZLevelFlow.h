@@ -4,6 +4,13 @@
 // a level load without a save game. The level manager takes them on its next update; until it
 // exists they stay set, so nothing asked for is lost.
 //
+// What the entity system needs of the level flow:
+//   - while a save is taken (BeginSave to EndSave) the entity manager defers every deletion, so
+//     the save sees the entities as they were; EndSave runs the deferred deletions;
+//   - while a loading phase of a level read from package files collects its resources
+//     (BeginLoadingPhase to IssueLoadingPhase), resource requests are batched and then started
+//     together.
+//
 // Runs on the main thread.
 #include <cstdint>
 
@@ -37,7 +44,21 @@ public:
     // The level manager takes the load: true with the save name to load (empty: none).
     bool TakeLevelLoadRequest(ZString& saveName);
 
+    // A save is being taken: entity deletions wait until EndSave.
+    void BeginSave();
+    void EndSave();
+    bool IsTakingSave() const { return m_bTakingSave; }
+
+    // The start of a loading phase: when the resource manager reads package files, resource
+    // requests are collected (the pending map is made on the first phase) until the phase is
+    // issued, which starts them all together.
+    void BeginLoadingPhase();
+    void IssueLoadingPhase();
+    bool IsLoadingFromPackages() const { return m_bLoadingFromPackages; }
+
 private:
+    bool m_bTakingSave = false;
+    bool m_bLoadingFromPackages = false;
     bool m_bLevelRunning = false;
     bool m_bLocalPlayer = false;
     int32_t m_nPendingSaveIndex = kNoPendingSave;

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/os/DebugOutputCapture.h"
 #include "platform/os/tests/EnvironmentGuard.h"
 #include "platform/os/tests/TempFolder.h"
 #include "platform/settings/FileSettingsStore.h"
@@ -115,7 +117,8 @@ TEST_F(FileStore, ATypedReadNeedsTheStoredType) {
 TEST_F(FileStore, WritesLeaveNoTemporaryFilesAndChangeTheFileInOneStep) {
     FileSettingsStore store(Path());
     for (uint32_t i = 0; i < 20; ++i) ASSERT_TRUE(store.WriteNumber(kKey, "Counter", i));
-    EXPECT_EQ(FolderEntries(m_Temp / "config/vantor3"), (std::vector<std::string>{"settings.txt", "settings.txt.lock"}));
+    // The lock file goes when each write is done.
+    EXPECT_EQ(FolderEntries(m_Temp / "config/vantor3"), (std::vector<std::string>{"settings.txt"}));
     // The old file is replaced, never rewritten in place: a reader holding it open still sees a
     // whole file.
     std::ifstream held(Path());
@@ -141,6 +144,32 @@ TEST_F(FileStore, TwoStoresOnOneFileSeeEachOthersChangesAndLoseNone) {
     EXPECT_TRUE(reader.ReadNumber(kKey, "C", value) && value == 3u);
 }
 
+TEST_F(FileStore, StoresWritingAtOnceFromManyThreadsLoseNoChange) {
+    // Each store locks on its own, as another process would; the lock file is removed after
+    // every write, so a writer that waited on a removed one must lock again.
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            FileSettingsStore store(Path());
+            for (int i = 0; i < kWrites; ++i)
+                EXPECT_TRUE(store.WriteNumber(kKey, ("T" + std::to_string(t) + "_" + std::to_string(i)).c_str(),
+                                              uint32_t(i)));
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    FileSettingsStore reader(Path());
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kWrites; ++i) {
+            uint32_t value = 99;
+            EXPECT_TRUE(reader.ReadNumber(kKey, ("T" + std::to_string(t) + "_" + std::to_string(i)).c_str(), value));
+            EXPECT_EQ(value, uint32_t(i));
+        }
+    }
+    EXPECT_EQ(FolderEntries(m_Temp / "config/vantor3"), (std::vector<std::string>{"settings.txt"}));
+}
+
 TEST_F(FileStore, ADamagedFileKeepsItsReadableValuesAndIsSavedBesideTheNewOne) {
     std::filesystem::create_directories(m_Temp / "config/vantor3");
     const std::string damaged =
@@ -163,11 +192,32 @@ TEST_F(FileStore, ADamagedFileKeepsItsReadableValuesAndIsSavedBesideTheNewOne) {
     EXPECT_TRUE(store.ReadText("Software\\Next", "Also good", text));
     EXPECT_FALSE(store.ReadNumber(kKey, "Orphan", value));
     EXPECT_FALSE(store.KeyExists("Broken key"));
-    ASSERT_TRUE(store.WriteNumber(kKey, "New", 6));
+    {
+        DebugOutputCapture capture;
+        ASSERT_TRUE(store.WriteNumber(kKey, "New", 6));
+        EXPECT_NE(capture.Text().find("was copied to " + Path() + ".damaged before it was replaced"), std::string::npos)
+            << capture.Text();
+    }
     EXPECT_EQ(ReadFile(Path() + ".damaged"), damaged);
     FileSettingsStore reread(Path());
     EXPECT_TRUE(reread.ReadNumber(kKey, "Good", value) && value == 5u);
     EXPECT_TRUE(reread.ReadNumber(kKey, "New", value) && value == 6u);
+
+    // Damaged again, and again: each copy is kept under the next number, none replaced.
+    for (int copy = 1; copy <= 2; ++copy) {
+        const std::string again = "garbage " + std::to_string(copy) + "\n\"Good\" = number:5\n";
+        WriteFile(Path(), "[\"Software\\\\Brennvik\\\\VANTOR3\"]\n" + again);
+        FileSettingsStore next(Path());
+        DebugOutputCapture capture;
+        ASSERT_TRUE(next.WriteNumber(kKey, "New", 7));
+        const std::string name = Path() + ".damaged." + std::to_string(copy);
+        EXPECT_NE(capture.Text().find("was copied to " + name + " before"), std::string::npos) << capture.Text();
+        EXPECT_EQ(ReadFile(name), "[\"Software\\\\Brennvik\\\\VANTOR3\"]\n" + again);
+    }
+    EXPECT_EQ(ReadFile(Path() + ".damaged"), damaged);
+    EXPECT_EQ(FolderEntries(m_Temp / "config/vantor3"),
+              (std::vector<std::string>{"settings.txt", "settings.txt.damaged", "settings.txt.damaged.1",
+                                        "settings.txt.damaged.2"}));
 }
 
 TEST_F(FileStore, AFileThatCannotBeReadIsNeverReplaced) {

@@ -2,12 +2,14 @@
 // and graphics adapters, read from fake trees.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "platform/survey/DisplayDevices.h"
 #include "platform/survey/HardwareFacts.h"
 #include "platform/survey/PciNames.h"
+#include "platform/os/tests/EnvironmentGuard.h"
 #include "platform/survey/tests/SurveyTree.h"
 
 namespace {
@@ -147,8 +149,13 @@ TEST(DisplayDevices, ConnectorsWithTheirStatusAndEdid) {
     EXPECT_TRUE(connectors[1].m_bConnected);
     EXPECT_EQ(connectors[1].m_aEdid.size(), 128u);
 
+    // No display drivers: no connectors, and nothing failed. A folder that can't be listed fails.
     SurveyTree empty;
-    EXPECT_NE(platform::ListDrmConnectors(&connectors, empty.Root()), 0);
+    EXPECT_EQ(platform::ListDrmConnectors(&connectors, empty.Root()), 0);
+    EXPECT_TRUE(connectors.empty());
+    SurveyTree broken;
+    broken.File("/sys/class/drm", "not a folder\n");
+    EXPECT_EQ(platform::ListDrmConnectors(&connectors, broken.Root()), ENOTDIR);
 }
 
 platform::SDrmConnector Connector(const char* name, std::vector<uint8_t> edid, bool connected = true) {
@@ -224,10 +231,20 @@ TEST(DisplayDevices, DesktopMonitorsComeFromTheSourceAndAreJoined) {
     EXPECT_EQ(reason, "no display");
     EXPECT_TRUE(displays.empty());
 
-    // Without a stand-in: the window layer's video system, which this test never starts.
+    // Without a stand-in: the window layer's video system, which this test never starts. With a
+    // display named that is a failure; with none there is no desktop, and so no monitors.
     platform::SetDesktopDisplaySource(nullptr, nullptr);
+    platform_test::EnvironmentGuard environment{"DISPLAY", "WAYLAND_DISPLAY"};
+    platform_test::EnvironmentGuard::Set("DISPLAY", ":99");
+    reason.clear();
     EXPECT_FALSE(platform::ListDesktopDisplays(&displays, &reason, tree.Root()));
     EXPECT_EQ(reason, "the desktop's video system is not running");
+    platform_test::EnvironmentGuard::Set("DISPLAY", nullptr);
+    platform_test::EnvironmentGuard::Set("WAYLAND_DISPLAY", nullptr);
+    reason.clear();
+    EXPECT_TRUE(platform::ListDesktopDisplays(&displays, &reason, tree.Root()));
+    EXPECT_TRUE(displays.empty());
+    EXPECT_EQ(reason, "");
 }
 
 TEST(DisplayDevices, GraphicsAdaptersOncePerDeviceWithNamesAndMemory) {
@@ -257,7 +274,11 @@ TEST(DisplayDevices, GraphicsAdaptersOncePerDeviceWithNamesAndMemory) {
     EXPECT_EQ(gpus[1].m_sDriver, "i915");
 
     SurveyTree empty;
-    EXPECT_NE(platform::ListGpuDevices(&gpus, empty.Root()), 0);
+    EXPECT_EQ(platform::ListGpuDevices(&gpus, empty.Root()), 0);
+    EXPECT_TRUE(gpus.empty());
+    SurveyTree broken;
+    broken.File("/sys/class/drm", "not a folder\n");
+    EXPECT_EQ(platform::ListGpuDevices(&gpus, broken.Root()), ENOTDIR);
 }
 
 } // namespace

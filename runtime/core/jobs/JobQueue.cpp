@@ -553,8 +553,8 @@ uint64_t TakeRecord(SJqQueue& q, uint8_t index) {
 void FillRecord(SJqQueue& q, uint64_t handle, uint16_t parentSlot, const JqCallableBase* callable, int32_t total,
                 int32_t flags, int32_t count) {
     SJqJob& job = q.m_aJobs[SlotOf(handle)];
-    job.m_nTotal = total;
-    job.m_nFlags = flags;
+    job.m_nTotal.store(total, std::memory_order_relaxed);
+    job.m_nFlags.store(flags, std::memory_order_relaxed);
     job.m_nOpen.store(uint64_t(uint32_t(count)) << 32, std::memory_order_relaxed);
     if (callable != nullptr) memcpy(job.m_aCallable, static_cast<const void*>(callable), kJqCallableSize);
     job.m_nParent.store(parentSlot, std::memory_order_relaxed);
@@ -945,16 +945,28 @@ bool JqCancelJob(uint64_t handle) {
     SJqQueue& q = GetQueues()[queue];
     const uint16_t slot = SlotOf(handle);
     SJqJob& job = q.m_aJobs[slot];
-    if (job.m_nHandle.load(std::memory_order_acquire) != handle ||
-        IsDone(handle, job.m_nDoneHandle.load(std::memory_order_acquire)))
-        return false;
-    if ((job.m_nFlags & kGroupFlag) != 0) return false;
-    // Only while no invocation is claimed: claims race with this without a lock. Its entry in a
-    // deque reads as fully claimed from now on and is dropped by whoever finds it.
+    if (JqIsFinished(handle)) return false;
+    // Claim every invocation first, and only while none is claimed (claims race with this without
+    // a lock): from then on the job the record holds cannot run, complete or give the record to
+    // another job. A record between two jobs, a group and a cancelled job read as claimed.
     uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
-    if (StartedOf(word) != 0) return false;
+    do {
+        if (StartedOf(word) != 0 || CountOf(word) == 0) return false;
+    } while (!job.m_nCountAndStarted.compare_exchange_weak(word, 0, std::memory_order_acq_rel,
+                                                           std::memory_order_acquire));
     const int32_t count = CountOf(word);
-    if (!job.m_nCountAndStarted.compare_exchange_strong(word, 0, std::memory_order_acq_rel)) return false;
+    // Only now is the record's owner known for certain. The job asked for may have run and
+    // completed since the look above, and the record passed to a newer job, whose invocations were
+    // just claimed: they go back, and the job is made ready again (its entries may have been
+    // dropped meanwhile, as it read as fully claimed). A cancel of that newer job in this short
+    // while answers false, as for a started job, and the job runs.
+    const uint64_t owner = job.m_nHandle.load(std::memory_order_acquire);
+    if (owner != handle) {
+        Publish(job, count, 0);
+        MakeReady(q, queue, owner, count);
+        return false;
+    }
+    // Its entry in a deque reads as fully claimed from now on and is dropped by whoever finds it.
     {
         platform::ScopedLock<JqSpinLock> guard(q.m_Lock);
         ReadyUnlink(q, slot);
@@ -994,8 +1006,8 @@ void JqRunInvocation(uint8_t queue, uint64_t handle, int32_t invocation) {
     const uint64_t word = job.m_nCountAndStarted.load(std::memory_order_acquire);
     const int32_t count = CountOf(word);
     if (job.m_nHandle.load(std::memory_order_acquire) != handle ||
-        IsDone(handle, job.m_nDoneHandle.load(std::memory_order_acquire)) || (job.m_nFlags & kGroupFlag) != 0 ||
-        invocation < 0 || invocation >= StartedOf(word) || invocation >= count) {
+        IsDone(handle, job.m_nDoneHandle.load(std::memory_order_acquire)) ||
+        (job.m_nFlags.load(std::memory_order_relaxed) & kGroupFlag) != 0 || invocation < 0 || invocation >= StartedOf(word) || invocation >= count) {
         platform::DebugOutputF("JqRunInvocation: invocation %d of job %llx was not claimed; nothing is run\n",
                                invocation, static_cast<unsigned long long>(handle));
         return;
@@ -1009,7 +1021,7 @@ void JqRunInvocation(uint8_t queue, uint64_t handle, int32_t invocation) {
     const int32_t base = ts.m_nStackDepth;
     const int32_t refusedBefore = ts.m_aRefusedGroups[base];
 
-    const int32_t total = job.m_nTotal;
+    const int32_t total = job.m_nTotal.load(std::memory_order_relaxed);
     const int32_t quotient = total / count;
     const int32_t remainder = total % count;
     const int32_t i = invocation;

@@ -192,7 +192,7 @@ void JqRunOnFiber(uint8_t queue, uint16_t slot, uint32_t begin, uint32_t end) {
         job.Callable()->Run(begin, end);
         return;
     }
-    const bool small = (job.m_nFlags & kJqJobSmallStack) != 0;
+    const bool small = (job.m_nFlags.load(std::memory_order_relaxed) & kJqJobSmallStack) != 0;
     SFiberPool& pool = g_pools[small ? 1 : 0];
     const uint32_t stackSize = static_cast<uint32_t>(RoundToPages(GetFiberStackSize(small)));
     SJqFiber* fiber = PopFiber(pool);

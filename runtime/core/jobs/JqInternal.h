@@ -86,8 +86,10 @@ struct alignas(128) SJqJob {
     alignas(8) unsigned char m_aCallable[kJqCallableSize];
     std::atomic<uint64_t> m_nHandle;      // the job that owns the record now
     std::atomic<uint64_t> m_nDoneHandle;  // the last job that completed in it
-    int32_t m_nTotal;
-    int32_t m_nFlags;
+    // Read without a lock, also by threads that hold a stale handle while a new job refills the
+    // record (their checks then fail), so they are atomic like the rest.
+    std::atomic<int32_t> m_nTotal;
+    std::atomic<int32_t> m_nFlags;
     std::atomic<uint64_t> m_nCountAndStarted;
     std::atomic<uint64_t> m_nOpen;        // see kOneOwn
     // Links, written under the queue's lock (ready list) or by the adding thread (parent) and read
@@ -169,8 +171,8 @@ struct SJqDeque {
     alignas(64) std::atomic<int64_t> m_nBottom;  // the owner pushes and pops here
     // The owner's own line: its copy of the bottom and its last look at the top (which only
     // grows), so that pushing reads no line the thieves write or read.
-    alignas(64) int64_t m_nOwnBottom;
-    int64_t m_nTopSeen;
+    alignas(64) int64_t m_nOwnBottom = 0;
+    int64_t m_nTopSeen = 0;
     alignas(64) std::atomic<uint32_t> m_aEntries[kDequeCapacity];
 };
 

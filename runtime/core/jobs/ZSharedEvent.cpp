@@ -2,8 +2,16 @@
 
 #include "platform/os/Event.h"
 
-STypeID g_SharedEventTypeID = {};
-STypeID g_SharedPointerTargetTypeID = {};
+namespace {
+
+// Both answered with the object itself (its ISharedPointerTarget part lies at its start).
+const SInterfaceTableEntry kSharedEventInterfaces[] = {
+    {ZSharedEvent::Impl::StaticTypeID(), 0},
+    {ISharedPointerTarget::StaticTypeID(), 0},
+    {nullptr, 0},
+};
+
+} // namespace
 
 ZSharedEvent::Impl::Impl() : m_pEvent(NewObject<platform::Event>(platform::EventReset::Auto, false)) {}
 
@@ -13,8 +21,7 @@ ZSharedEvent::Impl::~Impl() {
 }
 
 void* ZSharedEvent::Impl::QueryInterface(TypeID type) {
-    if (type == &g_SharedEventTypeID || type == &g_SharedPointerTargetTypeID) return this;
-    return nullptr;
+    return QueryInterfaceTable(this, kSharedEventInterfaces, type);
 }
 
 int32_t ZSharedEvent::Impl::ComponentRelease() {

@@ -9,10 +9,6 @@ namespace platform {
 class Event;
 }
 
-// The type ids the event answers QueryInterface for.
-extern STypeID g_SharedEventTypeID;
-extern STypeID g_SharedPointerTargetTypeID;
-
 // Gives IComponentInterface's counting operations names of their own, so that a class can offer
 // them beside ISharedPointerTarget's (whose AddRef and Release differ in kind).
 class IComponentInterfaceFace : public IComponentInterface {
@@ -38,8 +34,12 @@ struct ZSharedEvent {
 
         // The IComponentInterface face counts nothing: add reference answers -1, release
         // deletes the object at once and answers 0.
-        ZVariantRef GetTypedSelf() override { return {&g_SharedEventTypeID, this}; }
+        ZVariantRef GetTypedSelf() override { return {StaticTypeID(), this}; }
+        // The object itself, asked for as its class or as ISharedPointerTarget; else null.
         void* QueryInterface(TypeID type) override;
+
+        // The class's type identity (TypeOf).
+        static TypeID StaticTypeID() { return TypeOf<Impl>(); }
 
         // Wakes the waiting thread (one waiter per signal; the signal waits for a waiter).
         void Signal();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/module/ReferenceCounting.h"
+#include "runtime/core/reflection/TypeID.h"
 
 class ISharedPointerTarget {
 public:
@@ -12,6 +13,9 @@ public:
     virtual void AddRef() = 0;
     virtual void Release() = 0;
     virtual int32_t GetRefCount() const = 0;
+
+    // The interface's type identity (TypeOf), as QueryInterface is asked for it.
+    static TypeID StaticTypeID() { return TypeOf<ISharedPointerTarget>(); }
 };
 
 class ZSharedPointerTarget : public ISharedPointerTarget {

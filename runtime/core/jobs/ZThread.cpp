@@ -41,8 +41,8 @@ void ZThread::Start(SThreadDescription& description, void* userData) {
         if (!description.m_Thread.SetPriority(priority) &&
             !g_bPriorityFailureReported.exchange(true, std::memory_order_relaxed)) {
             platform::DebugOutputF(
-                "ZThread::Start: thread priority %d was refused for \"%s\" (raising a priority usually needs "
-                "privileges); threads keep their normal priority\n",
+                "note: threads run at normal priority; raising a thread's priority needs privileges this user "
+                "does not have (priority %d was refused for \"%s\")\n",
                 description.m_nPriority, description.m_sName.CStr());
         }
     }

@@ -13,8 +13,14 @@
 
 namespace {
 
+// Whether each pool hands out blocks (between InitVariantValuePools and ResetVariantValuePools).
 constinit std::atomic<bool> g_bPool8Ready{false};
 constinit std::atomic<bool> g_bPool32Ready{false};
+// Whether each pool has been set up. Once set up, a pool keeps its address range and its blocks
+// for the rest of the process, also through a reset: a variant may outlive the system memory
+// module's shutdown, and its block must stay its own until it gives it back to the pool.
+constinit std::atomic<bool> g_bPool8SetUp{false};
+constinit std::atomic<bool> g_bPool32SetUp{false};
 
 // The pools live in static storage that is never destroyed: variants may be released by other
 // static destructors at exit.
@@ -42,21 +48,33 @@ LockFreePool& GetVariantValuePool32() { return PoolInstance<32>(); }
 bool IsVariantValuePool8Ready() { return g_bPool8Ready.load(std::memory_order_acquire); }
 bool IsVariantValuePool32Ready() { return g_bPool32Ready.load(std::memory_order_acquire); }
 
+namespace {
+
+// Sets the pool up on first use, then lets it hand out blocks again.
+bool StartPool(LockFreePool& pool, std::atomic<bool>& setUp, std::atomic<bool>& ready, uint32_t blockSize,
+               uint32_t growthStep) {
+    if (ready.load(std::memory_order_acquire)) return true;
+    if (!setUp.load(std::memory_order_acquire)) {
+        if (!pool.Init(blockSize, kVariantPoolMaxBlocks, growthStep)) return false;
+        setUp.store(true, std::memory_order_release);
+    }
+    ready.store(true, std::memory_order_release);
+    return true;
+}
+
+} // namespace
+
 bool InitVariantValuePools() {
-    if (!IsVariantValuePool8Ready() &&
-        GetVariantValuePool8().Init(8, kVariantPoolMaxBlocks, kVariantPool8GrowthStep)) {
-        g_bPool8Ready.store(true, std::memory_order_release);
-    }
-    if (!IsVariantValuePool32Ready() &&
-        GetVariantValuePool32().Init(32, kVariantPoolMaxBlocks, kVariantPool32GrowthStep)) {
-        g_bPool32Ready.store(true, std::memory_order_release);
-    }
-    return IsVariantValuePool8Ready() && IsVariantValuePool32Ready();
+    const bool pool8 = StartPool(GetVariantValuePool8(), g_bPool8SetUp, g_bPool8Ready, 8, kVariantPool8GrowthStep);
+    const bool pool32 =
+        StartPool(GetVariantValuePool32(), g_bPool32SetUp, g_bPool32Ready, 32, kVariantPool32GrowthStep);
+    return pool8 && pool32;
 }
 
 void ResetVariantValuePools() {
-    if (g_bPool8Ready.exchange(false, std::memory_order_acq_rel)) GetVariantValuePool8().Reset();
-    if (g_bPool32Ready.exchange(false, std::memory_order_acq_rel)) GetVariantValuePool32().Reset();
+    // The pools themselves stay (see g_bPool8SetUp): blocks still held by variants remain valid.
+    g_bPool8Ready.store(false, std::memory_order_release);
+    g_bPool32Ready.store(false, std::memory_order_release);
 }
 
 // ---- ZVariant -------------------------------------------------------------------------------
@@ -98,9 +116,10 @@ void ZVariant::Clear() {
                 info->m_pOperations->m_pDestruct(data);
             }
         }
-        if (IsVariantValuePool8Ready() && GetVariantValuePool8().Owns(data)) {
+        // A pool block goes back to its pool, also after the pools were reset.
+        if (g_bPool8SetUp.load(std::memory_order_acquire) && GetVariantValuePool8().Owns(data)) {
             GetVariantValuePool8().Free(data);
-        } else if (IsVariantValuePool32Ready() && GetVariantValuePool32().Owns(data)) {
+        } else if (g_bPool32SetUp.load(std::memory_order_acquire) && GetVariantValuePool32().Owns(data)) {
             GetVariantValuePool32().Free(data);
         } else {
             // Through the allocator that owns the block: the default allocator may have been

@@ -126,10 +126,13 @@ inline constexpr uint32_t kVariantPool32GrowthStep = 4096;
 // Sets up the two value pools (8-byte blocks, growth step 16,384; 32-byte blocks, growth step
 // 4,096; at most 8,388,608 blocks each, the whole range reserved at once). Called by the system
 // memory module's initialise, once a page allocator is installed. True when both pools are up; a
-// pool that can't be set up stays absent and its values come from the default allocator.
+// pool that can't be set up stays absent and its values come from the default allocator. A pool
+// set up before and reset since is started again as it stands.
 bool InitVariantValuePools();
-// Empties and releases both pools (the system memory module's shutdown). No variant that holds
-// pooled storage may be used or destroyed afterwards.
+// Stops both pools handing out blocks (the system memory module's shutdown): values made
+// afterwards come from the default allocator. The pools keep their address space and blocks for
+// the rest of the process, so a variant that still holds pooled storage stays valid, and its block
+// goes back to its pool when it is destroyed. InitVariantValuePools starts them again.
 void ResetVariantValuePools();
 // The pools and whether each is set up (tests and diagnostics).
 LockFreePool& GetVariantValuePool8();

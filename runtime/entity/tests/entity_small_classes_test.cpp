@@ -52,6 +52,8 @@ protected:
 } // namespace
 
 TEST_F(SmallClasses, ConfigVariablesAreWrittenOnlyByThePinOfTheirKind) {
+    s_TestEntityInt.m_nValue = 1;
+    s_TestEntityFloat.m_fValue = 1.5f;
     auto setter = m_Setter.Make();
     SetIdentifier(*setter, "entitytest_INTVAR", false); // letter case is folded
     Signal(*setter, ZSetConfigVarEntity::kIntegerPin, int32_t(7));

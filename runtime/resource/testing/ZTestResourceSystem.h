@@ -11,11 +11,15 @@
 //
 // Resources hand in with ids, four-letter types, data bytes and references with table flag bytes
 // (MakeResourceReferenceFlags(RESOURCE_REFERENCE_INSTALL_DEPENDENCY) ...). Installs run in
-// ZResourceManager::Update. The table is small at first (it grows as a real one does).
+// ZResourceManager::Update. The table is small at first (it grows as a real one does). Global
+// resource slots are released when it goes: slots a test registers must outlive it (or the test
+// releases them itself, ZResourceManager::ReleaseGlobalResourceSlots). Installers declared after it
+// go first: installers whose ReleaseResource does work unregister in their own destructor.
 #include <cstdint>
 
 #include "platform/os/Thread.h"
 
+#include "runtime/resource/PackageFiles.h"
 #include "runtime/resource/ResourceTypes.h"
 #include "runtime/resource/ZMemoryResourceSource.h"
 #include "runtime/resource/ZResourceManager.h"
@@ -33,13 +37,16 @@ public:
     }
 
     explicit ZTestResourceSystem(bool usePackageFiles = false, const ZResourceTable::SSizes& sizes = SmallSizes())
+        : ZTestResourceSystem(usePackageFiles, nullptr, sizes) {}
+    // Reads through another source (not owned; the in-memory one when null).
+    ZTestResourceSystem(bool usePackageFiles, IResourceSource* source, const ZResourceTable::SSizes& sizes = SmallSizes())
         : m_pPreviousTable(GetResourceTable()), m_pPreviousManager(GetResourceManager()),
           m_Table(usePackageFiles, sizes) {
         RegisterResourceTypes();
         SetResourceTable(&m_Table);
         m_pManager = new ZResourceManager(&m_Table);
         SetResourceManager(m_pManager);
-        m_pStreamer = new ZSynchronousResourceStreamer(m_pManager, &m_Source);
+        m_pStreamer = new ZSynchronousResourceStreamer(m_pManager, source != nullptr ? source : &m_Source);
         m_pManager->SetStreamer(m_pStreamer);
     }
 

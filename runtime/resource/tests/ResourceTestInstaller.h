@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/Thread.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/resource/IResourceInstaller.h"
 #include "runtime/resource/ZResourceReader.h"
@@ -19,6 +20,7 @@ struct SInstalledBytes {
 class ZRecordingInstaller : public TResourceInstallerBase<ZRecordingInstaller> {
 public:
     explicit ZRecordingInstaller(uint32_t type, bool parallel = false) : m_bParallel(parallel) { Register(type); }
+    ~ZRecordingInstaller() override { Unregister(); }
 
     bool Install(SResourcePending& pending) override {
         if (m_nRefusals.load() > 0) {

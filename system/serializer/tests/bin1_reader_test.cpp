@@ -9,15 +9,34 @@
 #include <string>
 
 #include "Bin1TestSupport.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
 #include "system/io/ZMemoryInputStream.h"
 
 using namespace bin1_test;
 
+// A record whose string lies right before its two arrays.
+struct SBin1NamedLists {
+    ZString m_sName;
+    TArray<int32_t> m_aFirst;
+    TArray<int32_t> m_aSecond;
+};
+
 namespace {
+
+constinit STypeNameBuffer s_NamedListsName("SBin1NamedLists");
+constinit STypeMember s_aNamedListsMembers[] = {
+    VANTOR_TYPE_MEMBER(SBin1NamedLists, m_sName),
+    VANTOR_TYPE_MEMBER(SBin1NamedLists, m_aFirst),
+    VANTOR_TYPE_MEMBER(SBin1NamedLists, m_aSecond),
+};
+constinit ZClassTypeInfo s_NamedListsType = MakeClassTypeInfo<SBin1NamedLists>(s_NamedListsName, s_aNamedListsMembers);
 
 class Bin1Reader : public testing::Test {
 protected:
-    void SetUp() override { RegisterTestTypes(); }
+    void SetUp() override {
+        RegisterTestTypes();
+        GetTypeRegistry()->RegisterType(&s_NamedListsType);
+    }
 };
 
 enum class EReadMode { Stream, InPlace, InPlaceFromStream };
@@ -161,14 +180,79 @@ TEST_F(Bin1Reader, IntArrayRoundTripsAndIsMarkedNotOwned) {
     }
 }
 
-TEST_F(Bin1Reader, UncheckedReadKeepsTheWritersNotOwnedMark) {
+TEST_F(Bin1Reader, ArraysOfAnImageWithoutTheMarkAreMarkedAndFreeNothingOfItWhenDestroyed) {
+    // The writer stores the capacity word unmarked; every read, checked or not, marks it.
+    TArray<int32_t> array;
+    array.PushBack(1);
+    array.PushBack(2);
+    const Bytes image = WriteValue(array);
+    ASSERT_EQ(U64(DataOf(image), 16), 36u);
+    for (EReadMode mode : kModes) {
+        for (TypeID root : {TypeOf<TArray<int32_t>>(), TypeID(nullptr)}) {
+            SRead read(image);
+            auto* loaded = static_cast<TArray<int32_t>*>(read.Read(mode, root));
+            ASSERT_NE(loaded, nullptr) << read.m_sError;
+            ASSERT_EQ(loaded->Size(), 2u);
+            EXPECT_EQ((*loaded)[1], 2);
+            EXPECT_TRUE(NotOwned(*loaded));
+            const uint8_t* block = static_cast<const uint8_t*>(read.m_pStorage != nullptr ? read.m_pStorage
+                                                                                           : read.m_Image.Data());
+            const size_t blockSize = read.m_pStorage != nullptr ? 36 : read.m_Image.Size();
+            ZScopedCountingAllocator frees(kRecordFrees);
+            loaded->~TArray<int32_t>();
+            for (void* freed : frees->Freed()) {
+                EXPECT_FALSE(freed >= block && freed < block + blockSize) << "a block inside the image was freed";
+            }
+            EXPECT_EQ(frees->m_nFrees, 0);
+        }
+    }
+}
+
+TEST_F(Bin1Reader, UncheckedReadsFindEveryArrayByItsSlots) {
+    // A record: an array of records holding strings, beside a variant holding another array.
+    SRead read(WriteValue(MakeRecord()));
+    auto* loaded = static_cast<STestStruct2*>(read.Read(EReadMode::InPlace, nullptr));
+    ASSERT_NE(loaded, nullptr) << read.m_sError;
+    EXPECT_TRUE(NotOwned(loaded->arrayField));
+    ASSERT_EQ(loaded->arrayField.Size(), 3u);
+    EXPECT_STREQ(loaded->arrayField[0].stringField.CStr(), "first");
+    const auto* nested = loaded->variantField.GetValue<TArray<int32_t>>();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_TRUE(NotOwned(*nested));
+    EXPECT_EQ((*nested)[1], 7);
+
+    // A string directly before two arrays: its slot starts a run of seven adjacent slots.
+    SBin1NamedLists lists;
+    lists.m_sName = ZString::FromCString("lists");
+    lists.m_aFirst.PushBack(1);
+    lists.m_aSecond.PushBack(2);
+    lists.m_aSecond.PushBack(3);
+    for (EReadMode mode : kModes) {
+        SRead second(WriteValue(lists));
+        auto* again = static_cast<SBin1NamedLists*>(second.Read(mode, nullptr));
+        ASSERT_NE(again, nullptr) << second.m_sError;
+        EXPECT_STREQ(again->m_sName.CStr(), "lists");
+        EXPECT_TRUE(NotOwned(again->m_aFirst));
+        EXPECT_TRUE(NotOwned(again->m_aSecond));
+        EXPECT_TRUE(again->m_aFirst == lists.m_aFirst);
+        EXPECT_TRUE(again->m_aSecond == lists.m_aSecond);
+        ZScopedCountingAllocator frees;
+        again->~SBin1NamedLists();
+        EXPECT_EQ(frees->m_nFrees, 0);
+    }
+}
+
+TEST_F(Bin1Reader, UncheckedReadsRejectSlotsThatFormNoWholeArrays) {
     TArray<int32_t> array;
     array.PushBack(4);
-    SRead read(WriteValue(array));
-    auto* loaded = static_cast<TArray<int32_t>*>(read.Read(EReadMode::InPlace, nullptr));
-    ASSERT_NE(loaded, nullptr) << read.m_sError;
-    EXPECT_EQ((*loaded)[0], 4);
-    EXPECT_TRUE(NotOwned(*loaded));
+    Bytes image = WriteValue(array);
+    for (const SSegmentView& segment : SegmentsOf(image))
+        if (segment.m_nID == bin1::kPointerFixupSegment) PutU32(image, segment.m_nPayload, 2); // slots 0 and 8 only
+    for (EReadMode mode : {EReadMode::Stream, EReadMode::InPlace}) {
+        SRead read(image);
+        EXPECT_EQ(read.Read(mode, nullptr), nullptr);
+        EXPECT_NE(read.m_sError.find("no whole arrays"), std::string::npos) << read.m_sError;
+    }
 }
 
 TEST_F(Bin1Reader, RecordRoundTripsWithBorrowedStringsAndNestedArray) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Bin1TestSupport.h"
+#include "runtime/core/memory/testing/HexText.h"
 #include "runtime/core/string/ZString.h"
 
 using namespace bin1_test;
@@ -102,27 +103,36 @@ TEST_F(Bin1Writer, EmptyStringHasARunOfOnlyItsZeroByte) {
     EXPECT_EQ(data[20], 0);
 }
 
-TEST_F(Bin1Writer, ArraysStoreBeginEndAndANotOwnedCapacityAfterTheirCount) {
+TEST_F(Bin1Writer, ArraysStoreBeginAndTheEndTwiceAfterTheirCount) {
     struct SCase {
         std::vector<int32_t> m_aValues;
         uint64_t m_nEnd;
         uint32_t m_nDataSize;
+        size_t m_nImageSize;
     };
-    const SCase cases[] = {{{1, 2}, 36, 36}, {{}, 28, 29}, {{7, 8, 9, 10, 11}, 48, 48}};
+    const SCase cases[] = {{{1, 2}, 36, 36, 92}, {{}, 28, 29, 85}, {{7, 8, 9, 10, 11}, 48, 48, 104}};
     for (const SCase& c : cases) {
         TArray<int32_t> array;
         for (int32_t v : c.m_aValues) array.PushBack(v);
         const Bytes image = WriteValue(array);
-        ASSERT_FALSE(image.empty());
+        EXPECT_EQ(image.size(), c.m_nImageSize);
         const Bytes data = DataOf(image);
         ASSERT_EQ(data.size(), c.m_nDataSize);
         EXPECT_EQ(U64(data, 0), 28u);
         EXPECT_EQ(U64(data, 8), c.m_nEnd);
-        EXPECT_EQ(U64(data, 16), c.m_nEnd | bin1::kNotOwnedBit);
+        // The capacity word is the end offset as it stands: no mark of the loaded array's.
+        EXPECT_EQ(HexText(data.data() + 16, 8), HexText(data.data() + 8, 8));
         EXPECT_EQ(U32(data, 24), c.m_aValues.size());
         for (size_t i = 0; i < c.m_aValues.size(); ++i) EXPECT_EQ(int32_t(U32(data, 28 + 4 * i)), c.m_aValues[i]);
         EXPECT_EQ(SlotsOf(image, bin1::kPointerFixupSegment), (std::vector<uint32_t>{0, 8, 16}));
     }
+    // {1, 2}: the third word of the data block, byte for byte.
+    TArray<int32_t> pair;
+    pair.PushBack(1);
+    pair.PushBack(2);
+    const Bytes image = WriteValue(pair);
+    ASSERT_EQ(image.size(), 92u);
+    EXPECT_EQ(HexText(image.data() + 16 + 16, 8), "2400000000000000");
 }
 
 TEST_F(Bin1Writer, VariantPointsAtItsValueAndNamesItsType) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "platform/os/Thread.h"
 #include "runtime/core/jobs/JobQueue.h"
@@ -148,5 +149,63 @@ TEST_F(JobQueueTest, ThreadsThatFillOnePoolTogetherAllGetRecords) {
 }
 
 TEST_F(JobQueueTest, ManyThreadsAddWaitAndGroupAtOnceOnFibers) { RunStress(4, kJqConfigFibers); }
+
+// Cancels that race with the reuse of the records they name. One thread keeps a queue's pool
+// full: only the worker runs that queue, so the adding thread waits for a record whenever the
+// pool is full and takes each one the moment it is freed, by a run or a cancel. Two threads
+// cancel the newest jobs, both trying the same ones, so one of them is often still between its
+// look at a record and its claim when the other's cancel frees the record and a new job takes
+// it. Every job must end exactly once: run by the worker, or cancelled with one true answer.
+struct SCancelRace {
+    static constexpr int32_t kJobs = 20000;
+    std::atomic<uint64_t> m_aHandles[kJobs] = {};
+    std::atomic<int32_t> m_aRuns[kJobs] = {};
+    std::atomic<int32_t> m_aCancels[kJobs] = {};
+    std::atomic<int32_t> m_nAdded{0};
+    std::atomic<bool> m_bDone{false};
+};
+
+uint32_t CancelThread(void* argument) {
+    auto* race = static_cast<SCancelRace*>(argument);
+    for (;;) {
+        const bool last = race->m_bDone.load(std::memory_order_acquire);
+        const int32_t added = race->m_nAdded.load(std::memory_order_acquire);
+        // While jobs are being added, the newest ones; at the end, every one.
+        const int32_t oldest = last ? 0 : (added > 256 ? added - 256 : 0);
+        for (int32_t i = added - 1; i >= oldest; --i)
+            if (JqCancelJob(race->m_aHandles[i].load(std::memory_order_relaxed)))
+                race->m_aCancels[i].fetch_add(1, std::memory_order_relaxed);
+        if (last) return 0;
+    }
+}
+
+TEST_F(JobQueueTest, CancelsThatRaceWithTheReuseOfTheirRecordsEndEveryJobOnce) {
+    constexpr uint8_t kQueue = 8; // the workers-only queue of the other tests: it stays so after them
+    SJqConfig config = AllQueuesConfig(1);
+    config.m_nWorkersOnlyBits = uint64_t(1) << kQueue;
+    ASSERT_EQ(JqInit(config), 1);
+    auto race = std::make_unique<SCancelRace>();
+    platform::Thread cancellers[2];
+    for (platform::Thread& thread : cancellers) ASSERT_TRUE(thread.Start(&CancelThread, race.get(), 0, "cancel"));
+    for (int32_t i = 0; i < SCancelRace::kJobs; ++i) {
+        std::atomic<int32_t>* runs = &race->m_aRuns[i];
+        const uint64_t h = JqAdd([runs] { runs->fetch_add(1, std::memory_order_relaxed); }, kQueue, 1, -1,
+                                 kJqJobDetached);
+        race->m_aHandles[i].store(h, std::memory_order_relaxed);
+        race->m_nAdded.store(i + 1, std::memory_order_release);
+    }
+    race->m_bDone.store(true, std::memory_order_release);
+    for (platform::Thread& thread : cancellers) thread.Join();
+    JqShutdown(); // runs what is left
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < SCancelRace::kJobs; ++i) {
+        const int32_t runs = race->m_aRuns[i].load();
+        const int32_t cancels = race->m_aCancels[i].load();
+        EXPECT_TRUE(JqIsFinished(race->m_aHandles[i].load()));
+        if (runs + cancels != 1 && ++wrong <= 10)
+            ADD_FAILURE() << "job " << i << " ran " << runs << " time(s) and was cancelled " << cancels << " time(s)";
+    }
+    EXPECT_EQ(wrong, 0);
+}
 
 } // namespace

@@ -172,9 +172,12 @@ TEST(ZSharedEvent, CountsThroughOneFaceAndWakesAWaiter) {
     IComponentInterface* component = event;
     EXPECT_EQ(component->AddRef(), -1);
     EXPECT_EQ(event->GetRefCount(), 1);
-    EXPECT_EQ(component->QueryInterface(&g_SharedEventTypeID), static_cast<void*>(event));
-    EXPECT_EQ(component->QueryInterface(&g_SharedPointerTargetTypeID), static_cast<void*>(event));
+    // Asked by the identities every other module knows the two types by.
+    EXPECT_EQ(component->QueryInterface(TypeOf<ISharedPointerTarget>()), static_cast<void*>(shared));
+    EXPECT_EQ(component->QueryInterface(TypeOf<ZSharedEvent::Impl>()), static_cast<void*>(event));
+    EXPECT_EQ(component->QueryInterface(TypeOf<IComponentInterface>()), nullptr);
     EXPECT_EQ(component->QueryInterface(nullptr), nullptr);
+    EXPECT_EQ(component->GetTypedSelf().GetTypeID(), TypeOf<ZSharedEvent::Impl>());
     EXPECT_EQ(component->GetTypedSelf().GetData(), static_cast<void*>(event));
 
     std::atomic<int32_t> result{-1};
