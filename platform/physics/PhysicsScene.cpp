@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsActor.h"
 #include "platform/physics/PhysicsAggregate.h"
 #include "platform/physics/PhysicsBullet.h"
+#include "platform/physics/PhysicsContacts.h"
 #include "platform/physics/PhysicsFoundation.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/PhysicsShape.h"
@@ -521,15 +522,14 @@ PhysicsScene::PhysicsScene(const SceneDesc& desc)
     m_pEvents = New<SEvents>();
     m_pConfiguration = new btDefaultCollisionConfiguration();
     m_pDispatcher = new KitDispatcher(m_pConfiguration, this);
+    // Boxes and hulls against mesh triangles: the kit's face contacts.
+    RegisterKitContactGeneration(*m_pDispatcher);
     m_pPairCache = new KitPairCache(this);
     m_pBroadphase = new btDbvtBroadphase(m_pPairCache);
     m_pSolver = new KitSolver();
     m_pWorld = new btDiscreteDynamicsWorld(m_pDispatcher, m_pBroadphase, m_pSolver, m_pConfiguration);
     m_pWorld->setGravity(ToBt(m_vGravity));
     m_pWorld->setForceUpdateAllAabbs(false);
-    // Hulls and boxes against triangles and hulls clip whole faces (a box landing flat on a mesh
-    // gets its four corners in the step it lands, not one point a step).
-    m_pWorld->getDispatchInfo().m_enableSatConvex = true;
     m_pWorld->setInternalTickCallback(
         [](btDynamicsWorld* world, btScalar step) { static_cast<PhysicsScene*>(world->getWorldUserInfo())->BeforeSolve(step); },
         this, true);
@@ -1212,6 +1212,11 @@ void PhysicsScene::BeforeSolve(float timeStep) {
 
 void PhysicsScene::AfterSolve(float) {
     SEvents& e = *m_pEvents;
+    // The touches of the pairs the step visited, while the pairs still lie where the visit saw
+    // them (new bounds below may add pairs, which moves the library's pair array).
+    for (PairRecord* r = m_pReportList; r != nullptr; r = r->reportNext) {
+        if (r->visitStep == m_nStepCount && r->pair != nullptr) UpdateReportedPair(*r);
+    }
     // Bounds follow the new poses, for queries between steps.
     m_pWorld->updateAabbs();
     for (uint32_t i = 0; i < m_nDynamicCount; ++i) {
@@ -1236,9 +1241,6 @@ void PhysicsScene::AfterSolve(float) {
             actor->m_bReportedAsleep = asleep;
             if (actor->getActorFlags() & ActorFlag::eSEND_SLEEP_NOTIFIES) (asleep ? e.slept : e.woken).push_back(actor);
         }
-    }
-    for (PairRecord* r = m_pReportList; r != nullptr; r = r->reportNext) {
-        if (r->visitStep == m_nStepCount && r->pair != nullptr) UpdateReportedPair(*r);
     }
 }
 

@@ -120,8 +120,8 @@ bool PhysicsShape::BuildCollisionShape(const GeometryHolder& geometry) {
         // The box keeps its size; its margin lies inside it and must not exceed its thinnest side.
         const float thinnest = geometry.box().halfExtents.minElement();
         if (box->getMargin() > 0.5f * thinnest) box->setMargin(0.5f * thinnest);
-        // Faces and edges (hulls below too): contacts with meshes and hulls clip whole faces (a
-        // resting box gets its four corners in one step, not one point a step).
+        // Faces and edges (hulls below too): contacts with mesh triangles (PhysicsContacts.h) and
+        // with hulls clip whole faces (a resting box gets its four corners in one step).
         box->initializePolyhedralFeatures();
         shape = box;
         break;

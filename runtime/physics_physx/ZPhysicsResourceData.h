@@ -92,7 +92,8 @@ struct SPhysicsResourceReadContext {
 };
 
 // Reads one "ALOC" resource. Null when the header is wrong, the content flags are 0 or the data
-// overruns (the install then fails); otherwise the data, with the parts whose blocks were sound.
+// overruns (the install then fails); otherwise the data, with the parts whose blocks were sound,
+// made by the engine's heap (release it with DeleteObject).
 ZPhysicsResourceData* ReadPhysicsResourceData(const uint8_t* data, uint32_t size, const SPhysicsResourceReadContext& context);
 
 // The resource type "ALOC".

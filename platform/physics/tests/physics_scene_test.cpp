@@ -133,6 +133,63 @@ TEST_F(PhysicsKitTest, BoxesLandFlatAndSlideWithoutCatchingOnTheEdgesOfMeshes) {
     EXPECT_LT(ballVz, 1.0f);
 }
 
+TEST_F(PhysicsKitTest, TouchReportsSurvivePairsThatNewBoundsAddAfterTheStep) {
+    // A floor of 2 m squares and a thousand boxes dropped onto it, turned: the bounds the step
+    // leaves find new pairs (which moves the library's pair array) after the step's touches were
+    // seen. (Without continuous collision, which finds them before the step.)
+    m_pScene->release();
+    SceneDesc sceneDesc;
+    sceneDesc.gravity = Vec3(0, 0, -9.81f);
+    sceneDesc.filterShader = TestShader;
+    sceneDesc.cpuDispatcher = m_pDispatcher;
+    sceneDesc.simulationEventCallback = &m_Events;
+    sceneDesc.filterCallback = &m_Filter;
+    sceneDesc.flags = SceneFlag::eENABLE_ACTIVETRANSFORMS | SceneFlag::eREQUIRE_RW_LOCK;
+    m_pScene = m_pPhysics->createScene(sceneDesc);
+    ASSERT_NE(m_pScene, nullptr);
+    std::vector<float> points;
+    std::vector<uint32_t> triangles;
+    constexpr int kCells = 50;
+    for (int j = 0; j <= kCells; ++j) {
+        for (int i = 0; i <= kCells; ++i) points.insert(points.end(), {float(i * 2 - 50), float(j * 2 - 50), 0.0f});
+    }
+    for (int j = 0; j < kCells; ++j) {
+        for (int i = 0; i < kCells; ++i) {
+            const uint32_t a = uint32_t(j * (kCells + 1) + i), b = a + 1, c = a + kCells + 1, d = c + 1;
+            triangles.insert(triangles.end(), {a, b, d, a, d, c});
+        }
+    }
+    PhysicsCooking* cooking = CreatePhysicsCooking(kPhysicsVersion, *m_pFoundation, CookingParams());
+    TriangleMeshDesc desc;
+    desc.points = {uint32_t(points.size() / 3), 12, points.data()};
+    desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
+    TriangleMesh* mesh = cooking->createTriangleMesh(desc, m_pPhysics->getPhysicsInsertionCallback());
+    cooking->release();
+    ASSERT_NE(mesh, nullptr);
+    PhysicsMaterial* bouncy = m_pPhysics->createMaterial(0.6f, 0.5f, 0.4f);
+    PhysicsShape* floorShape = Shape(TriangleMeshGeometry(mesh));
+    floorShape->setMaterials(&bouncy, 1);
+    Add(m_pPhysics->createRigidStatic(Transform::Identity()), {floorShape});
+    mesh->release();
+    std::vector<RigidDynamic*> boxes;
+    for (int i = 0; i < 1000; ++i) {
+        const float yaw = 0.05f * float(i % 8);
+        RigidDynamic* box = Box(Vec3(float(i % 40) * 2.0f - 38.7f, float(i / 40) * 2.0f - 23.7f, 0.6f + 0.2f * float((i * 7) % 10)));
+        m_pScene->lockWrite();
+        box->setGlobalPose(Transform(Quat(0, 0, std::sin(yaw), std::cos(yaw)), box->getGlobalPose().p));
+        box->getShape(0)->setMaterials(&bouncy, 1);
+        box->setSleepThreshold(0.0f);
+        m_pScene->unlockWrite();
+        boxes.push_back(box);
+    }
+    bouncy->release();
+    Steps(60);
+    size_t found = 0;
+    for (const auto& contact : m_Events.contacts) found += contact.events == PairFlag::eNOTIFY_TOUCH_FOUND;
+    EXPECT_GE(found, 1000u);
+    for (RigidDynamic* box : boxes) EXPECT_LT(Position(box).z, 1.0f);
+}
+
 TEST_F(PhysicsKitTest, SuppressedPairsFallThroughAndKilledPairsAskTheCallbackOnce) {
     Floor(1);
     RigidDynamic* suppressed = Box(Vec3(0, 0, 1), 2);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/os/DebugOutput.h"
+#include "runtime/core/memory/MemoryManager.h"
 #include "runtime/entity/ZEntitySlotTable.h"
 #include "runtime/physics_physx/ZPhysicsResourceData.h"
 #include "runtime/physics_physx/_internal/collisionmanagerphysx.h"
@@ -82,7 +83,10 @@ bool Placeable(const ZCollisionShape* shape) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SEngine& engine = Engine();
     if (size > 0xFFFFFFFFu) return 0;
-    std::unique_ptr<ZPhysicsResourceData> resource(ReadPhysicsResourceData(data, uint32_t(size), engine.context));
+    struct SRelease {
+        void operator()(ZPhysicsResourceData* resource) const { DeleteObject(resource); }
+    };
+    std::unique_ptr<ZPhysicsResourceData, SRelease> resource(ReadPhysicsResourceData(data, uint32_t(size), engine.context));
     if (resource == nullptr) return 0;
     uint64_t sum = resource->m_nCollisionFlags + resource->m_nContentFlags + Walk(resource->GetCollisionShape());
     if (const SBoneTable* table = resource->GetBoneTable()) {

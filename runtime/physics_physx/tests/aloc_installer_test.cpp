@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsCooking.h"
 #include "platform/physics/PhysicsMesh.h"
+#include "runtime/core/memory/MemoryManager.h"
 #include "runtime/physics_physx/ZPhysicsInstaller.h"
 #include "runtime/physics_physx/tests/PhysicsBackendTestKit.h"
 #include "runtime/resource/testing/ZTestResourceSystem.h"
@@ -45,8 +46,12 @@ protected:
         m_Context.m_pCollisionManager = &Collision();
         m_Context.m_pBoneIdResolver = TestBoneId;
     }
-    std::unique_ptr<ZPhysicsResourceData> Read(const std::vector<uint8_t>& bytes) {
-        return std::unique_ptr<ZPhysicsResourceData>(ReadPhysicsResourceData(bytes.data(), uint32_t(bytes.size()), m_Context));
+    struct SRelease {
+        void operator()(ZPhysicsResourceData* data) const { DeleteObject(data); }
+    };
+    using DataPtr = std::unique_ptr<ZPhysicsResourceData, SRelease>;
+    DataPtr Read(const std::vector<uint8_t>& bytes) {
+        return DataPtr(ReadPhysicsResourceData(bytes.data(), uint32_t(bytes.size()), m_Context));
     }
     // Cooked records of a cube, as a hull and as triangles.
     std::vector<uint8_t> CubeRecord(bool convex) {
