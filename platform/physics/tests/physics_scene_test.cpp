@@ -75,16 +75,38 @@ TEST_F(PhysicsKitTest, BoxesLandFlatAndSlideWithoutCatchingOnTheEdgesOfMeshes) {
     TriangleMesh* mesh = cooking->createTriangleMesh(desc, m_pPhysics->getPhysicsInsertionCallback());
     cooking->release();
     ASSERT_NE(mesh, nullptr);
-    Add(m_pPhysics->createRigidStatic(Transform::Identity()), {Shape(TriangleMeshGeometry(mesh))});
+    // A bouncy floor (the slider's material below keeps to its own friction).
+    PhysicsMaterial* bouncy = m_pPhysics->createMaterial(0.6f, 0.5f, 0.4f);
+    PhysicsShape* floorShape = Shape(TriangleMeshGeometry(mesh));
+    floorShape->setMaterials(&bouncy, 1);
+    Add(m_pPhysics->createRigidStatic(Transform::Identity()), {floorShape});
     mesh->release();
     // Landing at 7 m/s (deep in the floor after the step it arrives) and bouncing: whole faces
-    // touch, so it neither tips nor moves far aside.
+    // touch, so it does not tip over (it may turn about the vertical and move a little aside).
     RigidDynamic* lander = Box(Vec3(-5.3f, -5.3f, 2.6f));
-    PhysicsMaterial* bouncy = m_pPhysics->createMaterial(0.6f, 0.5f, 0.4f);
     m_pScene->lockWrite();
     lander->getShape(0)->setMaterials(&bouncy, 1);
     m_pScene->unlockWrite();
+    // A hull (a cooked cube of half size 0.4) landing the same way.
+    const float cube[8][3] = {{-0.4f, -0.4f, -0.4f}, {0.4f, -0.4f, -0.4f}, {0.4f, 0.4f, -0.4f}, {-0.4f, 0.4f, -0.4f},
+                              {-0.4f, -0.4f, 0.4f},  {0.4f, -0.4f, 0.4f},  {0.4f, 0.4f, 0.4f},  {-0.4f, 0.4f, 0.4f}};
+    PhysicsCooking* hullCooking = CreatePhysicsCooking(kPhysicsVersion, *m_pFoundation, CookingParams());
+    ConvexMeshDesc hullDesc;
+    hullDesc.points = {8, 12, cube};
+    ConvexMesh* hullMesh = hullCooking->createConvexMesh(hullDesc, m_pPhysics->getPhysicsInsertionCallback());
+    hullCooking->release();
+    ASSERT_NE(hullMesh, nullptr);
+    RigidDynamic* hull = m_pPhysics->createRigidDynamic(Transform(Vec3(3.3f, -6.6f, 2.5f)));
+    hull->attachShape(*Shape(ConvexMeshGeometry(hullMesh)));
+    hull->getShape(0)->release();
+    hull->getShape(0)->setMaterials(&bouncy, 1);
     bouncy->release();
+    hullMesh->release();
+    RigidBodyExt::updateMassAndInertia(*hull, 1.0f);
+    m_pScene->lockWrite();
+    m_pScene->addActor(*hull);
+    m_pScene->unlockWrite();
+    m_aActors.push_back(hull);
     // A box sliding without friction across many triangle edges (diagonals and sides) at 4 m/s,
     // and a ball rolling across them at 8 m/s.
     RigidDynamic* slider = Box(Vec3(-8.3f, 4.3f, 0.5f));
@@ -118,12 +140,17 @@ TEST_F(PhysicsKitTest, BoxesLandFlatAndSlideWithoutCatchingOnTheEdgesOfMeshes) {
         m_pScene->unlockRead();
     }
     Steps(80);
-    EXPECT_NEAR(Position(lander).x, -5.3f, 0.15f);
-    EXPECT_NEAR(Position(lander).y, -5.3f, 0.15f);
-    EXPECT_NEAR(Position(lander).z, 0.5f, 0.02f);
+    EXPECT_NEAR(Position(lander).x, -5.3f, 0.3f);
+    EXPECT_NEAR(Position(lander).y, -5.3f, 0.3f);
+    EXPECT_NEAR(Position(lander).z, 0.5f, 0.005f);
     m_pScene->lockRead();
-    EXPECT_GT(std::fabs(lander->getGlobalPose().q.w), 0.998f);
+    // Upright (a turn about the vertical is free).
+    EXPECT_GT(lander->getGlobalPose().q.rotate(Vec3(0, 0, 1)).z, 0.9999f);
+    EXPECT_GT(hull->getGlobalPose().q.rotate(Vec3(0, 0, 1)).z, 0.9999f);
     m_pScene->unlockRead();
+    EXPECT_NEAR(Position(hull).x, 3.3f, 0.3f);
+    EXPECT_NEAR(Position(hull).y, -6.6f, 0.3f);
+    EXPECT_NEAR(Position(hull).z, 0.4f, 0.005f);
     EXPECT_GT(lowest, 0.47f);
     EXPECT_LT(highest, 0.53f);
     EXPECT_LT(fastestTurn, 0.5f);

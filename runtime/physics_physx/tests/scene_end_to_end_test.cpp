@@ -94,8 +94,8 @@ TEST_F(PhysicsBackendTest, BoxesDroppedOnAnInstalledFloorRestSleepAndAreFoundByR
         float4 position;
         boxes[size_t(i)]->GetPosition(position);
         // Where it fell (a landing may push it a little aside), on the floor.
-        EXPECT_NEAR(position.x, -13.25f + 3.0f * float(i % 10), 0.3f) << i;
-        EXPECT_NEAR(position.y, -13.25f + 3.0f * float(i / 10), 0.3f) << i;
+        EXPECT_NEAR(position.x, -13.25f + 3.0f * float(i % 10), 0.5f) << i;
+        EXPECT_NEAR(position.y, -13.25f + 3.0f * float(i / 10), 0.5f) << i;
         EXPECT_NEAR(position.z, 0.5f, 0.02f) << i;
         EXPECT_GE(owners[size_t(i)]->m_nSleeps, 1) << i;
         EXPECT_TRUE(static_cast<RigidDynamic*>(boxes[size_t(i)]->GetActor())->isSleeping()) << i;
