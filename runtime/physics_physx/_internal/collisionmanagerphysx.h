@@ -128,6 +128,9 @@ public:
     // Fills the output from a hit: hit byte, entity, object, layer, resolved entity, position,
     // normal, fraction = distance / length.
     void FillRayHit(const platform::RaycastHit& hit, ZRayQueryOutput& output, float length) const;
+    // The touching hits of the ray (up to 100) followed by its blocking hit, into candidates (room
+    // for 101); answers their number. Under the scene read lock.
+    uint32_t GatherRayHits(const SRay& ray, platform::RaycastHit* candidates) const;
     // The nearest hit that AcceptRayHit accepts, each entity's nearest hit only.
     void ChooseClosestAccepted(platform::RaycastHit* hits, uint32_t count, const ZRayQueryInput& input,
                                ZRayQueryOutput& output, float length);
