@@ -92,6 +92,12 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         return m_nSubmitted;
     }
+    // Waits until the worker has run and released every task handed to it (a task the test owns
+    // may go only then).
+    void WaitIdle() {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Condition.wait(lock, [this] { return m_Tasks.empty() && !m_bBusy; });
+    }
 
 private:
     void Work() {
@@ -103,9 +109,15 @@ private:
                 if (m_Tasks.empty()) return;
                 task = m_Tasks.front();
                 m_Tasks.pop_front();
+                m_bBusy = true;
             }
             task->run();
             task->release();
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_bBusy = false;
+            }
+            m_Condition.notify_all();
         }
     }
 
@@ -115,6 +127,7 @@ private:
     std::deque<PhysicsBaseTask*> m_Tasks;
     std::thread m_Worker;
     bool m_bStop = false;
+    bool m_bBusy = false;
     uint32_t m_nSubmitted = 0;
 };
 

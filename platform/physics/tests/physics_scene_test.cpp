@@ -344,6 +344,8 @@ TEST_F(PhysicsKitTest, CompletionTasksRunWhenTheStepIsDone) {
     m_pScene->unlockWrite();
     completion.removeReference(); // the arming reference; the step's own keeps it waiting
     completion.WaitForRuns(1);
+    // The dispatcher releases the task after running it: it may go out of scope only after that.
+    m_pDispatcher->WaitIdle();
     m_pScene->lockWrite();
     EXPECT_TRUE(m_pScene->fetchResults(false));
     EXPECT_FALSE(m_pScene->fetchResults(false));
