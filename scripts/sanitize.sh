@@ -26,6 +26,8 @@ programs=(
   runtime/entity/runtime_entity_tests
   runtime/enum/runtime_enum_tests
   runtime/pathfinder/runtime_pathfinder_tests
+  platform/physics/platform_physics_tests
+  runtime/physics_physx/runtime_physics_physx_tests
   platform/input/platform_input_tests
   runtime/input/runtime_input_tests
   runtime/reasoninggrid/runtime_reasoninggrid_tests
