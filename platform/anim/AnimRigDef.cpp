@@ -18,19 +18,36 @@ const char* AnimRigDef::GetChannelName(uint32_t channel) const {
     return "Unknown";
 }
 
-int32_t AnimRigDef::FindChannel(const char* name) const {
+namespace {
+
+bool EqualNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const char ca = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+        const char cb = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
+        if (ca != cb) return false;
+        if (ca == 0) return true;
+    }
+}
+
+int32_t FindChannelIn(const AnimRigDef& rig, const char* name, bool noCase) {
     if (name == nullptr) return -1;
-    const AnimRigNameTable* table = GetNameTable();
+    const AnimRigNameTable* table = rig.GetNameTable();
     if (table == nullptr) return -1;
     const auto* indices = AnimWordPointer<const uint32_t>(table->m_pChannelIndices);
     const auto* offsets = AnimWordPointer<const uint32_t>(table->m_pStringOffsets);
     const auto* strings = AnimWordPointer<const char>(table->m_pStrings);
     for (uint32_t e = 0; e < table->m_nEntryCount; ++e) {
-        if (offsets[e] >= table->m_nStringBytes || indices[e] >= m_nChannelCount) continue;
-        if (std::strcmp(strings + offsets[e], name) == 0) return int32_t(indices[e]);
+        if (offsets[e] >= table->m_nStringBytes || indices[e] >= rig.GetChannelCount()) continue;
+        const char* text = strings + offsets[e];
+        if (noCase ? EqualNoCase(text, name) : std::strcmp(text, name) == 0) return int32_t(indices[e]);
     }
     return -1;
 }
+
+} // namespace
+
+int32_t AnimRigDef::FindChannel(const char* name) const { return FindChannelIn(*this, name, false); }
+int32_t AnimRigDef::FindChannelNoCase(const char* name) const { return FindChannelIn(*this, name, true); }
 
 namespace {
 

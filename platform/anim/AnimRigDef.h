@@ -74,6 +74,8 @@ struct AnimRigDef {
     const char* GetChannelName(uint32_t channel) const;
     // The first channel whose name is the text (byte for byte), else -1.
     int32_t FindChannel(const char* name) const;
+    // The same with ASCII letters compared without regard to case.
+    int32_t FindChannelNoCase(const char* name) const;
 
     // The mirror map cache (the host builds and publishes it, Part of the host's node layer).
     std::atomic<uint64_t>& MirrorMapWord() { return *reinterpret_cast<std::atomic<uint64_t>*>(&m_pMirrorMap); }

@@ -37,19 +37,7 @@ void ExecuteBlend2(AnimNetwork& network, const AnimTaskHeader& task) {
         network.ReleaseBuffer(a);
         return;
     }
-    for (uint32_t c = 0; c < a->m_nChannelCount; ++c) {
-        const bool ua = a->IsUsed(c), ub = b->IsUsed(c);
-        if (ua && ub) {
-            a->m_pRotations[c] = AnimQuatSlerp(a->m_pRotations[c], b->m_pRotations[c], w);
-            a->m_pTranslations[c] = AnimLerp(a->m_pTranslations[c], b->m_pTranslations[c], w);
-            a->m_pWeights[c] = a->m_pWeights[c] + (b->m_pWeights[c] - a->m_pWeights[c]) * w;
-        } else if (ub) {
-            a->m_pRotations[c] = b->m_pRotations[c];
-            a->m_pTranslations[c] = b->m_pTranslations[c];
-            a->m_pWeights[c] = b->m_pWeights[c];
-        }
-    }
-    for (uint32_t f = 0; f < a->m_nFloatCount; ++f) a->m_pFloats[f] += (b->m_pFloats[f] - a->m_pFloats[f]) * w;
+    AnimBlendTransformBuffers(*a, *a, *b, w);
     network.ReleaseBuffer(b);
     network.PushBuffer(a);
 }

@@ -1,11 +1,13 @@
 #include "platform/anim/AnimTransformBuffer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
 
 #include "platform/anim/AnimMemory.h"
+#include "platform/anim/AnimRigDef.h"
 
 namespace platform {
 namespace {
@@ -162,6 +164,48 @@ bool AnimReleaseBufferPools() {
         AnimFree(pool);
     }
     return true;
+}
+
+void AnimBlendTransformBuffers(AnimTransformBuffer& out, const AnimTransformBuffer& a, const AnimTransformBuffer& b,
+                               float w, uint8_t mode) {
+    const uint32_t n = std::min(std::min(out.m_nChannelCount, a.m_nChannelCount), b.m_nChannelCount);
+    const bool additive = mode == ANIM_BLEND_ADDITIVE || mode == ANIM_BLEND_ADDITIVE_ALT;
+    for (uint32_t c = 0; c < n; ++c) {
+        const bool ua = a.IsUsed(c), ub = b.IsUsed(c);
+        if (ua && ub) {
+            if (additive) {
+                const AnimVec4 turn = AnimQuatSlerp(kAnimQuatIdentity, b.m_pRotations[c], w);
+                out.m_pRotations[c] = AnimQuatNormalize(AnimQuatMultiply(turn, a.m_pRotations[c]));
+                const AnimVec4 t = AnimAdd(a.m_pTranslations[c], AnimScale(b.m_pTranslations[c], w));
+                out.m_pTranslations[c] = {t.x, t.y, t.z, 0.0f};
+                out.m_pWeights[c] = a.m_pWeights[c];
+            } else {
+                out.m_pRotations[c] = AnimQuatSlerp(a.m_pRotations[c], b.m_pRotations[c], w);
+                out.m_pTranslations[c] = AnimLerp(a.m_pTranslations[c], b.m_pTranslations[c], w);
+                out.m_pWeights[c] = a.m_pWeights[c] + (b.m_pWeights[c] - a.m_pWeights[c]) * w;
+            }
+        } else if (ub) {
+            out.m_pRotations[c] = b.m_pRotations[c];
+            out.m_pTranslations[c] = b.m_pTranslations[c];
+            out.m_pWeights[c] = b.m_pWeights[c];
+        } else if (&out != &a) {
+            out.m_pRotations[c] = a.m_pRotations[c];
+            out.m_pTranslations[c] = a.m_pTranslations[c];
+            out.m_pWeights[c] = a.m_pWeights[c];
+        }
+    }
+    const uint32_t f = std::min(std::min(out.m_nFloatCount, a.m_nFloatCount), b.m_nFloatCount);
+    for (uint32_t i = 0; i < f; ++i) out.m_pFloats[i] = a.m_pFloats[i] + (b.m_pFloats[i] - a.m_pFloats[i]) * w;
+}
+
+void AnimCompleteUsedChannels(AnimTransformBuffer& buffer, const AnimRigDef& rig) {
+    const AnimTransform* bind = rig.GetBindPose();
+    const uint32_t n = std::min(buffer.m_nChannelCount, rig.GetChannelCount());
+    for (uint32_t c = 0; c < n; ++c) {
+        if (buffer.IsUsed(c)) continue;
+        buffer.SetTransform(c, bind[c]);
+        buffer.m_pWeights[c] = 1.0f;
+    }
 }
 
 } // namespace platform

@@ -52,4 +52,25 @@ int64_t AnimTransformBuffersInUse();
 // Frees every pool; only when no buffer is in use (the mediator's destruction). False otherwise.
 bool AnimReleaseBufferPools();
 
+// How two buffers are blended.
+enum EAnimBlendMode : uint8_t {
+    ANIM_BLEND_INTERPOLATE = 0,      // modes 0 and 1: from a towards b
+    ANIM_BLEND_INTERPOLATE_ALT = 1,
+    ANIM_BLEND_ADDITIVE = 2,         // modes 2 and 3: b (a difference pose) added onto a
+    ANIM_BLEND_ADDITIVE_ALT = 3,
+};
+
+// out = the blend of a and b by the weight (out may be a; the buffers have one channel count).
+// Interpolating: a channel both use is turned along the shorter arc and moved linearly from a to b,
+// its weight moved likewise; a channel only b uses is b's; one only a uses stays a's. Adding: a
+// channel b uses gets b's rotation turned in by the weight before a's rotation and b's
+// translation times the weight added (b's channels that a does not use are taken from b as they
+// stand). The float values move linearly in both modes.
+void AnimBlendTransformBuffers(AnimTransformBuffer& out, const AnimTransformBuffer& a, const AnimTransformBuffer& b,
+                               float weight, uint8_t mode = ANIM_BLEND_INTERPOLATE);
+
+struct AnimRigDef;
+// Every channel the buffer does not use takes the rig's bind pose and the weight 1.
+void AnimCompleteUsedChannels(AnimTransformBuffer& buffer, const AnimRigDef& rig);
+
 } // namespace platform

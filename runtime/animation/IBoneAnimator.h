@@ -1,7 +1,9 @@
 #pragma once
 // IBoneAnimator: how a skinned entity pulls its pose. The entity names its animator in its
 // "m_BoneAnimator" property, gives it a context (its rig and a pose-changed delegate) and asks it
-// for the pose and the root motion every frame.
+// for the pose and the root motion every frame. Animators chain: one that names a further animator
+// passes the request on, so that several producers (a clip player, facial animation, a bounds
+// filter) work on one pose.
 #include <cstdint>
 
 #include "runtime/animation/ZAnimationBonePose.h"
@@ -20,9 +22,13 @@ static_assert(sizeof(SBoneAnimatorContext) == 72);
 class IBoneAnimator {
 public:
     virtual ~IBoneAnimator() = default;
-    // Writes the pose of the requesting rig; world: the owner's world matrix.
-    virtual void ComputeBonePose(ZAnimationRig* rig, ZAnimationBonePose* pose, const SMatrix& world) = 0;
-    virtual void ApplyPoseWeights(ZAnimationBonePose* pose) = 0;
+    // Writes the pose of the requesting rig; world: the owner's world matrix; view: the viewer's
+    // (the camera's) world matrix when the requester knows it, else null.
+    virtual void ComputeBonePose(ZAnimationRig* rig, ZAnimationBonePose* pose, const SMatrix& world,
+                                 const SMatrix* view = nullptr) = 0;
+    // Adds the animator's weighted poses (additive bone poses of the rig) to a computed pose; the
+    // arguments as above.
+    virtual void ApplyPoseWeights(ZAnimationRig* rig, ZAnimationBonePose* pose, const SMatrix& world, const SMatrix* view) = 0;
     // What the two outputs hold is each animator's (the root motion of a network: rotation and
     // translation; a box for others). False when there is nothing to give.
     virtual bool GetTrajectoryDelta(float4& first, float4& second, const ZAnimationRig* rig, const ZAnimationBonePose* pose) = 0;

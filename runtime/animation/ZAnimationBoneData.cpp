@@ -108,6 +108,7 @@ bool ZAnimationBoneData::Build(const uint8_t* data, uint32_t size) {
         }
         m_pNamedPoseLookup = CreateNamedPoseLookup(byKey, reinterpret_cast<const uint32_t*>(data + section[8]), section[9]);
     }
+    m_Rig.SetBoneData(this);
     m_bInstalled = 1;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "runtime/animation/ZAnimationBoneData.h"
 #include "runtime/animation/ZGlobalBoneRegistry.h"
 #include "runtime/core/math/Quaternion.h"
 #include "runtime/core/memory/MemoryManager.h"
@@ -285,4 +286,10 @@ void SwitchClavicleHierarchy(SQV* entries, const THashMap<uint32_t, int32_t>& ma
         entries[*l] = BoneCompose(entries[*l], neckEntry);
         entries[*r] = BoneCompose(entries[*r], neckEntry);
     }
+}
+
+uint32_t ZAnimationRig::GetAdditiveBonePoseCount() const { return m_pBoneData != nullptr ? m_pBoneData->m_aNamedPoses.Size() : 0; }
+
+const SNamedPose* ZAnimationRig::GetAdditiveBonePose(uint32_t i) const {
+    return m_pBoneData != nullptr && i < m_pBoneData->m_aNamedPoses.Size() ? m_pBoneData->m_aNamedPoses[i] : nullptr;
 }

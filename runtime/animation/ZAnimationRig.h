@@ -14,6 +14,8 @@
 #include "runtime/core/string/ZString.h"
 
 class ZGlobalBoneRegistry;
+class ZAnimationBoneData;
+struct SNamedPose;
 
 class ZAnimationRig {
 public:
@@ -47,6 +49,14 @@ public:
 
     uint32_t GetBoneCount() const { return m_aParents.Size(); }
 
+    // The bone data resource the rig belongs to (null for a rig set up on its own): its named
+    // poses are the rig's additive bone poses, and it post-processes the rig's poses.
+    const ZAnimationBoneData* GetBoneData() const { return m_pBoneData; }
+    void SetBoneData(const ZAnimationBoneData* data) { m_pBoneData = data; }
+    uint32_t GetAdditiveBonePoseCount() const;
+    // Additive bone pose i (a named pose of the bone data), or null.
+    const SNamedPose* GetAdditiveBonePose(uint32_t i) const;
+
     TArray<int32_t> m_aParents;
     TArray<int32_t> m_aAltParents;
     ZAnimationBonePose m_BindPose;
@@ -69,6 +79,7 @@ private:
     int32_t IndexOfFixedId(int32_t id);
 
     ZGlobalBoneRegistry* m_pRegistry = nullptr;
+    const ZAnimationBoneData* m_pBoneData = nullptr;
     platform::RecursiveMutex m_TableLock;
     uint32_t m_nTransformCount = 0;
 };

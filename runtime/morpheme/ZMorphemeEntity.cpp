@@ -286,7 +286,7 @@ void ZMorphemeEntity::FallbackPose(ZAnimationRig* rig, ZAnimationBonePose* pose)
     pose->m_bBoundsValid = rig->m_BindPose.m_bBoundsValid;
 }
 
-void ZMorphemeEntity::ComputeBonePose(ZAnimationRig* rig, ZAnimationBonePose* pose, const SMatrix& world) {
+void ZMorphemeEntity::ComputeBonePose(ZAnimationRig* rig, ZAnimationBonePose* pose, const SMatrix& world, const SMatrix*) {
     m_RootOffset = float4::Zero();
     m_RootPositionOverride = float4::Zero();
     if (m_AnimatorContext.m_pRig == nullptr || pose == nullptr || rig == nullptr) return;

@@ -126,8 +126,8 @@ public:
     bool DoesNodeAnimateBone(int32_t nodeId, int32_t bone) override;
 
     // IBoneAnimator
-    void ComputeBonePose(ZAnimationRig* rig, ZAnimationBonePose* pose, const SMatrix& world) override;
-    void ApplyPoseWeights(ZAnimationBonePose*) override {}
+    void ComputeBonePose(ZAnimationRig* rig, ZAnimationBonePose* pose, const SMatrix& world, const SMatrix* view = nullptr) override;
+    void ApplyPoseWeights(ZAnimationRig*, ZAnimationBonePose*, const SMatrix&, const SMatrix*) override {}
     bool GetTrajectoryDelta(float4& rotation, float4& translation, const ZAnimationRig* rig, const ZAnimationBonePose* pose) override;
     void SetAnimatorContext(const SBoneAnimatorContext& context) override;
 

@@ -84,12 +84,12 @@ void ZLinkedEntity::UpdateBounds() {
     m_PoseBoundsMax = hi;
 }
 
-void ZLinkedEntity::UpdateAnimation() {
+void ZLinkedEntity::UpdateAnimation(const SMatrix* view) {
     ZAnimationRig* rig = GetRig();
     if (rig == nullptr) return;
     if (m_pBoundRig != rig) BindAnimator();
     if (m_BoneAnimator) {
-        m_BoneAnimator->ComputeBonePose(rig, &m_Pose, GetWorldMatrix());
+        m_BoneAnimator->ComputeBonePose(rig, &m_Pose, GetWorldMatrix(), view);
         m_bBonesChanged = true;
     }
     if (!m_bBonesChanged || m_Pose.m_nBoneCount == 0) return;

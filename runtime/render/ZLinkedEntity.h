@@ -46,9 +46,10 @@ public:
     void MarkRenderStateChanged(uint32_t bits) { m_nRenderStateChanged |= bits; }
     uint32_t GetRenderStateChanged() const { return m_nRenderStateChanged; }
 
-    // One frame: asks the animator for the pose (with the world matrix), then, when the bones
-    // changed, builds the skinning palette and the bounds and clears the mark.
-    void UpdateAnimation();
+    // One frame: asks the animator for the pose (with the world matrix and, when the caller knows
+    // it, the viewer's world matrix), then, when the bones changed, builds the skinning palette and
+    // the bounds and clears the mark.
+    void UpdateAnimation(const SMatrix* view = nullptr);
     const TArray<SSkinningMatrix>& GetSkinningPalette() const { return m_aPalette; }
 
     // Change handlers of the properties.

@@ -19,12 +19,12 @@ class ZBendingAnimator final : public ZEntityImpl, public IBoneAnimator {
 public:
     explicit ZBendingAnimator(const SEntityConstructionArgs& args) : ZEntityImpl(args) {}
     ZVariantRef GetTypedSelf() override { return ZVariantRef(TypeOf<ZBendingAnimator>(), this); }
-    void ComputeBonePose(ZAnimationRig* rig, ZAnimationBonePose* pose, const SMatrix&) override {
+    void ComputeBonePose(ZAnimationRig* rig, ZAnimationBonePose* pose, const SMatrix&, const SMatrix*) override {
         ++m_nCalls;
         m_pRigAsked = rig;
         pose->GetEntries()[1].Rotation = float4(0.0f, 0.0f, 0.70710678f, 0.70710678f);
     }
-    void ApplyPoseWeights(ZAnimationBonePose*) override {}
+    void ApplyPoseWeights(ZAnimationRig*, ZAnimationBonePose*, const SMatrix&, const SMatrix*) override {}
     bool GetTrajectoryDelta(float4&, float4&, const ZAnimationRig*, const ZAnimationBonePose*) override { return false; }
     void SetAnimatorContext(const SBoneAnimatorContext& context) override { m_Context = context; }
 
