@@ -9,6 +9,8 @@
 
 #include "platform/anim/AnimRigDef.h"
 #include "platform/anim/AnimTransformBuffer.h"
+#include "platform/face/FaceActor.h"
+#include "platform/face/FaceActorInstance.h"
 #include "runtime/animation/ZAnimationBoneData.h"
 #include "runtime/animation/ZAnimationRig.h"
 #include "runtime/animation/ZGlobalBoneRegistry.h"
@@ -39,7 +41,10 @@ constexpr STypeInfo kTypes[] = {
     {EAnimationFuzzType::Variation, "fuzz_anim_asva", "ASVA"},
     {EAnimationFuzzType::BoneMask, "fuzz_anim_bmsk", "BMSK"},
     {EAnimationFuzzType::SelectMatrix, "fuzz_anim_slmx", "SLMX"},
+    {EAnimationFuzzType::FaceActor, "fuzz_face_fxac", "FXAC"},
+    {EAnimationFuzzType::FaceAnimSet, "fuzz_face_fxas", "FXAS"},
 };
+constexpr int kTemplateCount = 8; // the types read through installers
 
 const STypeInfo& InfoOf(EAnimationFuzzType type) { return kTypes[static_cast<uint8_t>(type)]; }
 
@@ -47,6 +52,7 @@ const STypeInfo& InfoOf(EAnimationFuzzType type) { return kTypes[static_cast<uin
 // The resource system with the sample content (kept for the process: libFuzzer never returns).
 struct SHarness {
     SHarness() {
+        platform::FaceStartup(nullptr, nullptr);
         RegisterMorphemeNodeTypes();
         m_BoneDataInstaller.Register(kResourceTypeBoneData);
         m_Content.AddTo(m_Resources.Source());
@@ -57,8 +63,15 @@ struct SHarness {
         const ZAnimationSampleContent& c = m_Content;
         const ZRuntimeResourceID templates[8] = {c.m_BoneData, c.m_Rig,     c.m_Network,  c.m_Walk,
                                                  c.m_Metadata, c.m_Variation, c.m_BoneMask, c.m_SelectMatrix};
-        for (int i = 0; i < 8; ++i) m_aTemplates[i] = m_Resources.Manager().GetResourcePtrFromRuntimeResourceID(templates[i]);
+        for (int i = 0; i < kTemplateCount; ++i) m_aTemplates[i] = m_Resources.Manager().GetResourcePtrFromRuntimeResourceID(templates[i]);
         m_Resources.UpdateUntilIdle();
+        m_pFaceActor = platform::FaceLoadActor(c.m_aFaceActor.data(), c.m_aFaceActor.size());
+        m_pFaceSet = platform::FaceLoadAnimSet(c.m_aFaceAnimSet.data(), c.m_aFaceAnimSet.size());
+    }
+    ~SHarness() {
+        platform::FaceDestroyActor(m_pFaceActor);
+        platform::FaceDestroyAnimSet(m_pFaceSet);
+        platform::FaceShutdown();
     }
 
     ZGlobalBoneRegistry m_Registry;
@@ -68,7 +81,10 @@ struct SHarness {
     ZAnimationBoneDataInstaller m_BoneDataInstaller;
     // Per type: a sample resource of the type, installed; an input's reader takes its reference
     // list, and a network or clip built from an input stands in for its object while it is used.
-    ZResourcePtr m_aTemplates[8];
+    ZResourcePtr m_aTemplates[kTemplateCount];
+    // The sample face: an actor and a set, read once.
+    platform::FaceActor* m_pFaceActor = nullptr;
+    platform::FaceAnimSet* m_pFaceSet = nullptr;
     std::vector<SBoneRecord> m_aRecords;
     std::vector<SQV> m_aBind;
     ZAnimationRig m_Rig;
@@ -127,6 +143,30 @@ void UseClip(const SAnimationResource& clip) {
     }
     (void)source->GetSyncTrack();
     platform::AnimReleaseTransformBuffer(buffer);
+}
+
+// An actor's animations played, with the set mounted, and updated over a few times.
+void UseFaceActor(platform::FaceActor* actor, platform::FaceAnimSet* set) {
+    const bool mounted = actor->MountAnimSet(set);
+    platform::FaceActorInstance* instance = platform::FaceActorInstance::Create(actor);
+    if (instance != nullptr) {
+        platform::FacePlayParams params;
+        params.m_fBlendIn = params.m_fBlendOut = 0.1f;
+        for (uint32_t g = 0; g < actor->GetGroupCount(); ++g) {
+            const platform::FaceAnimGroup* group = actor->GetGroup(g);
+            for (const platform::FaceAnimation& animation : group->m_aAnimations) {
+                instance->Play(&animation, params, g % 2 == 0, int32_t(g % 3));
+            }
+        }
+        for (double t : {0.0, 0.05, 0.5, 1.5, 40.0}) {
+            instance->Update(t);
+            for (uint32_t i = 0; i < actor->GetTargetCount(); ++i) (void)instance->GetTargetWeight(i);
+            instance->ClearWeights();
+        }
+        (void)actor->FindAnimation("Smile");
+        platform::FaceActorInstance::Destroy(instance);
+    }
+    if (mounted) actor->UnmountAnimSet(set);
 }
 
 // A record built from an input stands in for the template's object while fn runs.
@@ -218,6 +258,8 @@ bool RunInput(SHarness& h, EAnimationFuzzType type, const SResourcePending& pend
         ZSelectMatrixResource matrix;
         return matrix.Read(reader->GetData(), reader->GetDataSize());
     }
+    case EAnimationFuzzType::FaceActor:
+    case EAnimationFuzzType::FaceAnimSet: return false; // read by the runtime's reader directly
     }
     return false;
 }
@@ -236,6 +278,20 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 int32_t RunAnimationFuzzInput(EAnimationFuzzType type, const uint8_t* data, size_t size) {
     SHarness& h = Harness();
     if (size > 0x1000000) return RESOURCE_STATE_FAILED;
+    if (type == EAnimationFuzzType::FaceActor) {
+        platform::FaceActor* actor = platform::FaceLoadActor(data, size);
+        if (actor == nullptr) return RESOURCE_STATE_FAILED;
+        UseFaceActor(actor, h.m_pFaceSet);
+        platform::FaceDestroyActor(actor);
+        return RESOURCE_STATE_VALID;
+    }
+    if (type == EAnimationFuzzType::FaceAnimSet) {
+        platform::FaceAnimSet* set = platform::FaceLoadAnimSet(data, size);
+        if (set == nullptr) return RESOURCE_STATE_FAILED;
+        if (h.m_pFaceActor != nullptr) UseFaceActor(h.m_pFaceActor, set);
+        platform::FaceDestroyAnimSet(set);
+        return RESOURCE_STATE_VALID;
+    }
     const SResourcePending pending = MakePending(h, type, data, size);
     return RunInput(h, type, pending) ? RESOURCE_STATE_VALID : RESOURCE_STATE_FAILED;
 }
@@ -264,6 +320,8 @@ bool WriteAnimationFuzzSeeds(EAnimationFuzzType type, const char* folder) {
     case EAnimationFuzzType::Variation: seeds = {content.m_aVariation}; break;
     case EAnimationFuzzType::BoneMask: seeds = {content.m_aBoneMask}; break;
     case EAnimationFuzzType::SelectMatrix: seeds = {content.m_aSelectMatrix}; break;
+    case EAnimationFuzzType::FaceActor: seeds = {content.m_aFaceActor}; break;
+    case EAnimationFuzzType::FaceAnimSet: seeds = {content.m_aFaceAnimSet}; break;
     }
     // Variants: cut to half, and a count-sized word (at 8) made large.
     const size_t whole = seeds.size();

@@ -5,7 +5,9 @@
 // names the rig and the metadata; a network its clips, mask, matrix and rig; a variation its clips
 // and mask). When the install publishes, the record is used as the runtime uses it (a network is
 // instanced and updated, a clip sampled, a rig mapped). The seed files are the sample content's
-// resources of the type with a few cut and edited variants.
+// resources of the type with a few cut and edited variants. Facial actors and sets are read by the
+// facial-animation runtime's reader; an actor read is instanced, its animations played and updated
+// with the sample set mounted, a set read is mounted into the sample actor and played.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +20,9 @@ enum class EAnimationFuzzType : uint8_t {
     Variation,    // ASVA
     BoneMask,     // BMSK
     SelectMatrix, // SLMX
+    FaceActor,    // FXAC
+    FaceAnimSet,  // FXAS
+    Last = FaceAnimSet,
 };
 
 // Installs the input and uses what is published; the resource's final state (3 failed, 4

@@ -9,6 +9,7 @@
 #include "tools/animation/AnimClipWriter.h"
 #include "tools/animation/AnimNetworkWriter.h"
 #include "tools/animation/AnimResourceWriters.h"
+#include "tools/animation/FaceResourceWriters.h"
 
 namespace {
 
@@ -37,8 +38,15 @@ ZAnimationSampleContent::ZAnimationSampleContent(uint32_t boneCount) : m_Skeleto
     m_Variation = ZRuntimeResourceID::FromUInt64(0x00A1000000000009ull);
     m_BoneMask = ZRuntimeResourceID::FromUInt64(0x00A100000000000Aull);
     m_SelectMatrix = ZRuntimeResourceID::FromUInt64(0x00A100000000000Bull);
+    m_FaceActor = ZRuntimeResourceID::FromUInt64(0x00A100000000000Cull);
+    m_FaceAnimSet = ZRuntimeResourceID::FromUInt64(0x00A100000000000Dull);
 
-    m_aBoneData = WriteBoneData(m_Skeleton, SBoneDataDesc{});
+    // The facial poses: a smile turns the head, a blink the upper neck.
+    SBoneDataDesc boneData;
+    const int32_t head = m_Skeleton.Find("head"), neck = m_Skeleton.Find("neck1");
+    if (head >= 0) boneData.m_aNamedPoses.push_back({"Smile", {SQV{float4(0, 0, 0.2f, 0.98f), float4(0.01f, 0, 0, 0)}}, {uint16_t(head)}});
+    if (neck >= 0) boneData.m_aNamedPoses.push_back({"Blink", {SQV{float4(0.1f, 0, 0, 0.995f), float4::Zero()}}, {uint16_t(neck)}});
+    m_aBoneData = WriteBoneData(m_Skeleton, boneData);
     m_aRig = m_Skeleton.MakeRigBinary();
 
     ZAMDTake take;
@@ -116,6 +124,21 @@ ZAnimationSampleContent::ZAnimationSampleContent(uint32_t boneCount) : m_Skeleto
     weights[0] = 0.0f;
     m_aBoneMask = WriteBoneMask(weights);
     m_aSelectMatrix = WriteSelectMatrix(0.5f, 2.0f, 3, {1, 2, 3});
+
+    // The face: an actor whose targets drive the facial poses, and a set of lines.
+    SFaceActorDesc face;
+    face.m_sName = "SampleFace";
+    face.m_aBones = {"BA_Root01", "head", "neck1"};
+    face.m_aTargets = {"Smile", "Blink"};
+    SFaceGroupDesc expressions{"Default", {}};
+    expressions.m_aAnimations.push_back({"Smile", 0.0f, 2.0f, {MakeFacePeakCurve("Smile", 0.0f, 2.0f, 1.0f)}});
+    expressions.m_aAnimations.push_back({"Blink", 0.0f, 0.3f, {MakeFacePeakCurve("Blink", 0.0f, 0.3f, 1.0f)}});
+    face.m_aGroups.push_back(expressions);
+    m_aFaceActor = WriteFaceActor(face);
+    SFaceGroupDesc lines{"Lines", {}};
+    lines.m_aAnimations.push_back({"Greeting", 0.0f, 1.5f, {MakeFacePeakCurve("Smile", 0.0f, 1.5f, 0.8f),
+                                                             MakeFacePeakCurve("Blink", 0.5f, 0.8f, 1.0f)}});
+    m_aFaceAnimSet = WriteFaceAnimSet("SampleLines", lines);
 }
 
 void ZAnimationSampleContent::AddTo(ZMemoryResourceSource& source) const {
@@ -136,4 +159,6 @@ void ZAnimationSampleContent::AddTo(ZMemoryResourceSource& source) const {
         {{m_Idle, install}, {m_Walk, install}, {m_Run, install}, {m_BoneMask, install}, {m_SelectMatrix, install}, {m_Rig, install}});
     add(m_ChildNetwork, "MRTN", m_aChildNetwork, {{m_Run, install}, {m_Rig, install}});
     add(m_Variation, "ASVA", m_aVariation, {{m_Walk, install}, {m_Run, install}, {m_BoneMask, install}});
+    add(m_FaceActor, "FXAC", m_aFaceActor, {});
+    add(m_FaceAnimSet, "FXAS", m_aFaceAnimSet, {});
 }

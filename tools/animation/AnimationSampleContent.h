@@ -1,9 +1,10 @@
 #pragma once
 // A complete set of animation resources for tests, benchmarks and fuzz seeds: a humanoid's bone
-// data and rig, three clips (idle, walk, run) with metadata, a network (a state machine whose
-// states are the idle clip, a Blend2 of walk and run weighted by the "Speed" control parameter,
-// and a child-network node, with transitions on requests), an anim set variation, a bone mask
-// and a select matrix.
+// data (with the facial poses "Smile" and "Blink" as named poses) and rig, three clips (idle,
+// walk, run) with metadata, a network (a state machine whose states are the idle clip, a Blend2 of
+// walk and run weighted by the "Speed" control parameter, and a child-network node, with
+// transitions on requests), an anim set variation, a bone mask, a select matrix, and a facial
+// animation actor (targets "Smile" and "Blink") with an animation set.
 #include <cstdint>
 #include <vector>
 
@@ -29,11 +30,11 @@ public:
     const SAnimationSampleNodes& Nodes() const { return m_Nodes; }
 
     ZRuntimeResourceID m_BoneData, m_Rig, m_Metadata, m_Idle, m_Walk, m_Run, m_Network, m_ChildNetwork, m_Variation,
-        m_BoneMask, m_SelectMatrix;
+        m_BoneMask, m_SelectMatrix, m_FaceActor, m_FaceAnimSet;
 
     // The bytes of each resource.
     std::vector<uint8_t> m_aBoneData, m_aRig, m_aMetadata, m_aIdle, m_aWalk, m_aRun, m_aNetwork, m_aChildNetwork,
-        m_aVariation, m_aBoneMask, m_aSelectMatrix;
+        m_aVariation, m_aBoneMask, m_aSelectMatrix, m_aFaceActor, m_aFaceAnimSet;
 
     // Root motion of the clips, metres a second along y, and their durations.
     static constexpr float kWalkSpeed = 1.5f, kRunSpeed = 4.0f;

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     EAnimationFuzzType type;
     if (FindAnimationFuzzType(folder.filename().string().c_str(), type)) return WriteAnimationFuzzSeeds(type, argv[1]) ? 0 : 1;
     bool ok = true;
-    for (uint8_t t = 0; t <= uint8_t(EAnimationFuzzType::SelectMatrix); ++t) {
+    for (uint8_t t = 0; t <= uint8_t(EAnimationFuzzType::Last); ++t) {
         const auto each = static_cast<EAnimationFuzzType>(t);
         ok = WriteAnimationFuzzSeeds(each, (folder / GetAnimationFuzzTargetName(each)).string().c_str()) && ok;
     }

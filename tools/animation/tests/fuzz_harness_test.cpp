@@ -28,7 +28,7 @@ TEST(AnimationFuzzHarness, SeedsInstallAndBrokenInputsFail) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "vantor-animation-fuzz-seeds";
     std::filesystem::remove_all(root);
     std::mt19937 random(7);
-    for (uint8_t t = 0; t <= uint8_t(EAnimationFuzzType::SelectMatrix); ++t) {
+    for (uint8_t t = 0; t <= uint8_t(EAnimationFuzzType::Last); ++t) {
         const auto type = static_cast<EAnimationFuzzType>(t);
         EAnimationFuzzType found;
         ASSERT_TRUE(FindAnimationFuzzType(GetAnimationFuzzTargetName(type), found));
@@ -67,7 +67,7 @@ TEST(AnimationFuzzHarness, SeedsInstallAndBrokenInputsFail) {
 TEST(AnimationFuzzHarness, EveryWordZeroedOrLargeIsReadSafely) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "vantor-animation-fuzz-words";
     std::filesystem::remove_all(root);
-    for (uint8_t t = 0; t <= uint8_t(EAnimationFuzzType::SelectMatrix); ++t) {
+    for (uint8_t t = 0; t <= uint8_t(EAnimationFuzzType::Last); ++t) {
         const auto type = static_cast<EAnimationFuzzType>(t);
         const std::filesystem::path folder = root / GetAnimationFuzzTargetName(type);
         ASSERT_TRUE(WriteAnimationFuzzSeeds(type, folder.string().c_str()));
