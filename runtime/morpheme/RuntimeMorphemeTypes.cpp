@@ -9,6 +9,7 @@
 #include "runtime/entity/EntityModuleTypes.h"
 #include "runtime/entity/EntityRefTypes.h"
 #include "runtime/entity/EntityTypeRegistration.h"
+#include "runtime/morpheme/AnimPlayerTypes.h"
 #include "runtime/morpheme/AnimationResourceRecords.h"
 #include "runtime/morpheme/ZAnimSetVariation.h"
 #include "runtime/morpheme/ZChildNetworkEntity.h"
@@ -246,4 +247,6 @@ void RegisterRuntimeMorphemeTypes() {
     RegisterEntityRefType<IValueIntGet>();
     RegisterEntityRefType<IMorphemeEntity>();
     RegisterTypesOnce({&s_VariationArrayType, &s_ChildArrayType, &s_ConsumerArrayType});
+    RegisterAnimationResourceTypes();
+    RegisterAnimPlayerTypes();
 }

@@ -9,6 +9,7 @@
 #include "runtime/animation/ZAnimationRig.h"
 #include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/math/Quaternion.h"
+#include "runtime/morpheme/BoneAnimatorChain.h"
 #include "runtime/morpheme/ZMorphemeMediator.h"
 #include "system/morpheme/MorphemeNetworkRuntime.h"
 
@@ -17,18 +18,6 @@ namespace {
 constexpr uint32_t kVariationPropertyID = 0xBDBA6981; // m_pVariationResourceEntity
 
 ZMorphemeMediator* Mediator() { return ZMorphemeMediator::GetInstance(); }
-
-// The owner's "m_BoneAnimator" property as stored (a TEntityRef<IBoneAnimator> member), or null
-// when the owner has no such stored property.
-const TEntityRef<IBoneAnimator>* OwnerAnimator(const ZEntityRef& owner) {
-    if (!owner) return nullptr;
-    const SEntityPropertyEntry* entry = owner.GetEntityType()->FindProperty(kBoneAnimatorPropertyID);
-    if (entry == nullptr || entry->m_pProperty == nullptr || entry->m_pProperty->m_pType != TypeOf<TEntityRef<IBoneAnimator>>() ||
-        (entry->m_pProperty->m_nFlags & PROPERTY_ACCESSOR_ONLY) != 0) {
-        return nullptr;
-    }
-    return static_cast<const TEntityRef<IBoneAnimator>*>(owner.At(entry->m_nOffset));
-}
 
 // The spatial entity a morpheme entity belongs to: the one set explicitly, else its logical
 // parent, else its owner in the template.
@@ -160,12 +149,8 @@ ZMorphemeEntity::~ZMorphemeEntity() {
     if ((m_nFlags & kInstanceExists) != 0) DestroyNetworkInstance();
     // The owner's animator goes back to empty when it still names this entity.
     const ZEntityRef owner = ResolveOwner(m_Owner, GetEntityRefDirect());
-    const TEntityRef<IBoneAnimator>* current = OwnerAnimator(owner);
-    if (current != nullptr && current->GetEntityRef() == GetEntityRefDirect()) {
-        const TEntityRef<IBoneAnimator> none;
-        const ZVariantRef value(none);
-        owner.SetProperty(kBoneAnimatorPropertyID, &value, true);
-    }
+    const TEntityRef<IBoneAnimator>* current = FindBoneAnimatorProperty(owner);
+    if (current != nullptr && current->GetEntityRef() == GetEntityRefDirect()) SetBoneAnimatorProperty(owner, ZEntityRef());
 }
 
 void* ZMorphemeEntity::QueryInterface(TypeID type) {
@@ -180,12 +165,8 @@ void ZMorphemeEntity::Init() {
     if (m_bStartEnabled) SetEnabled(true);
     // The owner takes this entity as its bone animator when it has none.
     const ZEntityRef owner = ResolveOwner(m_Owner, GetEntityRefDirect());
-    const TEntityRef<IBoneAnimator>* current = OwnerAnimator(owner);
-    if (current != nullptr && !current->GetEntityRef()) {
-        const TEntityRef<IBoneAnimator> self(GetEntityRefDirect());
-        const ZVariantRef value(self);
-        owner.SetProperty(kBoneAnimatorPropertyID, &value, true);
-    }
+    const TEntityRef<IBoneAnimator>* current = FindBoneAnimatorProperty(owner);
+    if (current != nullptr && !current->GetEntityRef()) SetBoneAnimatorProperty(owner, GetEntityRefDirect());
 }
 
 void ZMorphemeEntity::CreateNetworkInstance() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/animation/IBoneAnimator.h"
+#include "runtime/morpheme/BoneAnimatorChain.h"
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/containers/ZEvent.h"
 #include "runtime/entity/TEntityRef.h"
@@ -153,6 +154,3 @@ public:
 private:
     void FallbackPose(ZAnimationRig* rig, ZAnimationBonePose* pose) const;
 };
-
-// The property id of "m_BoneAnimator" (CRC-32 of the name).
-inline constexpr uint32_t kBoneAnimatorPropertyID = 0xFE23F07F;

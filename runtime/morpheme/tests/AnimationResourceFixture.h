@@ -1,20 +1,18 @@
 #pragma once
 // A test fixture with the animation resources of the sample content in an in-memory resource
-// system: the bone registry, the node types, the seven installers.
+// system: the bone registry and the runtime morpheme module (node types, mediator, the seven
+// installers, the anim player manager).
 #include <gtest/gtest.h>
 
 #include "runtime/animation/ZGlobalBoneRegistry.h"
 #include "runtime/morpheme/AnimationResourceInstallers.h"
+#include "runtime/morpheme/testing/ScopedMorphemeModule.h"
 #include "runtime/resource/testing/ZTestResourceSystem.h"
-#include "system/morpheme/MorphemeNodeTypeRegistry.h"
 #include "tools/animation/AnimationSampleContent.h"
 
 class AnimationResourceFixture : public ::testing::Test {
 protected:
-    AnimationResourceFixture() {
-        RegisterMorphemeNodeTypes();
-        m_Content.AddTo(m_Resources.Source());
-    }
+    AnimationResourceFixture() { m_Content.AddTo(m_Resources.Source()); }
 
     // Loads a resource (and its dependencies) and installs it.
     ZResourcePtr Load(const ZRuntimeResourceID& id) {
@@ -36,5 +34,5 @@ protected:
     ZGlobalBoneRegistry m_Registry;
     ZAnimationSampleContent m_Content;
     ZTestResourceSystem m_Resources;
-    ZAnimationInstallers m_Installers;
+    ZScopedMorphemeModule m_Module;
 };

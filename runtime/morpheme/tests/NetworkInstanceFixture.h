@@ -51,7 +51,7 @@ protected:
     int32_t Bone(const char* name) const { return m_Content.Skeleton().Find(name); }
     const SAnimationSampleNodes& Nodes() const { return m_Content.Nodes(); }
 
-    ZMorphemeMediator m_Mediator;
+    ZMorphemeMediator& m_Mediator = *ZMorphemeMediator::GetInstance();
     std::vector<SBoneRecord> m_aRecords;
     std::vector<SQV> m_aBind;
     ZAnimationRig m_Rig;
