@@ -118,10 +118,17 @@ AnimTransformBuffer* AnimAcquireTransformBuffer(uint32_t channelCount, uint32_t 
     }
     g_nBytesHandedOut.fetch_add(blockSize, std::memory_order_relaxed);
     g_nInUse.fetch_add(1, std::memory_order_relaxed);
+    AnimTransformBuffer* buffer = AnimInitTransformBuffer(block, channelCount, floatCount);
+    buffer->m_pPool = pool;
+    return buffer;
+}
+
+AnimTransformBuffer* AnimInitTransformBuffer(void* memory, uint32_t channelCount, uint32_t floatCount) {
+    auto* block = static_cast<uint8_t*>(memory);
     auto* buffer = new (block) AnimTransformBuffer;
     buffer->m_nChannelCount = channelCount;
     buffer->m_nFloatCount = floatCount;
-    buffer->m_nBlockSize = uint32_t(blockSize);
+    buffer->m_nBlockSize = uint32_t(AnimTransformBufferBlockSize(channelCount, floatCount));
     buffer->m_nFlags = 0;
     uint8_t* p = block + kHeaderBytes;
     buffer->m_pTranslations = reinterpret_cast<AnimVec4*>(p);
@@ -131,7 +138,7 @@ AnimTransformBuffer* AnimAcquireTransformBuffer(uint32_t channelCount, uint32_t 
     buffer->m_pWeights = reinterpret_cast<float*>(p);
     p += size_t(channelCount) * sizeof(float);
     buffer->m_pFloats = reinterpret_cast<float*>(p);
-    buffer->m_pPool = pool;
+    buffer->m_pPool = nullptr;
     buffer->Clear();
     return buffer;
 }

@@ -43,6 +43,10 @@ size_t AnimTransformBufferBlockSize(uint32_t channelCount, uint32_t floatCount);
 
 // A cleared buffer from the pool of its size, or null when memory ran out.
 AnimTransformBuffer* AnimAcquireTransformBuffer(uint32_t channelCount, uint32_t floatCount);
+// A cleared buffer laid out in a caller's block of AnimTransformBufferBlockSize bytes (16-byte
+// aligned), for owners that keep buffers in blocks of their own; it belongs to no pool and is not
+// released (the owner frees the block).
+AnimTransformBuffer* AnimInitTransformBuffer(void* block, uint32_t channelCount, uint32_t floatCount);
 void AnimReleaseTransformBuffer(AnimTransformBuffer* buffer);
 
 // Bytes handed out by the pools so far (process-wide counter) and buffers in use now.

@@ -10,6 +10,7 @@
 #include "runtime/entity/EntityRefTypes.h"
 #include "runtime/entity/EntityTypeRegistration.h"
 #include "runtime/morpheme/AnimPlayerTypes.h"
+#include "runtime/morpheme/AnimationLibraryTypes.h"
 #include "runtime/morpheme/AnimationResourceRecords.h"
 #include "runtime/morpheme/ZAnimSetVariation.h"
 #include "runtime/morpheme/ZChildNetworkEntity.h"
@@ -249,4 +250,5 @@ void RegisterRuntimeMorphemeTypes() {
     RegisterTypesOnce({&s_VariationArrayType, &s_ChildArrayType, &s_ConsumerArrayType});
     RegisterAnimationResourceTypes();
     RegisterAnimPlayerTypes();
+    RegisterAnimationLibraryTypes();
 }
