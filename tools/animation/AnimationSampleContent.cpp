@@ -40,6 +40,8 @@ ZAnimationSampleContent::ZAnimationSampleContent(uint32_t boneCount) : m_Skeleto
     m_SelectMatrix = ZRuntimeResourceID::FromUInt64(0x00A100000000000Bull);
     m_FaceActor = ZRuntimeResourceID::FromUInt64(0x00A100000000000Cull);
     m_FaceAnimSet = ZRuntimeResourceID::FromUInt64(0x00A100000000000Dull);
+    m_Stand = ZRuntimeResourceID::FromUInt64(0x00A100000000000Eull);
+    m_Stride = ZRuntimeResourceID::FromUInt64(0x00A100000000000Full);
 
     // The facial poses: a smile turns the head, a blink the upper neck.
     SBoneDataDesc boneData;
@@ -84,6 +86,16 @@ ZAnimationSampleContent::ZAnimationSampleContent(uint32_t boneCount) : m_Skeleto
     run.m_fnBone = legs(&RunThighAngle);
     run.m_fnTrajectory = [](float t) { return SQV{float4(0, 0, 0, 1), float4(0.0f, kRunSpeed * t, 0.0f, 0.0f)}; };
     m_aRun = WriteSkeletonClip(m_Skeleton, run, 0, -1);
+    // For lightweight characters: a stand and a stride forward, on the footsteps of the metadata.
+    SSkeletonClip stand;
+    stand.m_fDuration = kStandDuration;
+    stand.m_fnTrajectory = [](float) { return SQV{float4(0, 0, 0, 1), float4::Zero()}; };
+    m_aStand = WriteSkeletonClip(m_Skeleton, stand, 0, 1);
+    SSkeletonClip stride;
+    stride.m_fDuration = kStrideDuration;
+    stride.m_fnBone = legs(&WalkThighAngle);
+    stride.m_fnTrajectory = [](float t) { return SQV{float4(0, 0, 0, 1), float4(0.0f, -kStrideSpeed * t, 0.0f, 0.0f)}; };
+    m_aStride = WriteSkeletonClip(m_Skeleton, stride, 0, 1);
 
     // The network: clips 0 idle, 1 walk, 2 run; dependencies: the clips, the mask, the matrix, the rig.
     ZAnimNetworkWriter w;
@@ -159,6 +171,8 @@ void ZAnimationSampleContent::AddTo(ZMemoryResourceSource& source) const {
         {{m_Idle, install}, {m_Walk, install}, {m_Run, install}, {m_BoneMask, install}, {m_SelectMatrix, install}, {m_Rig, install}});
     add(m_ChildNetwork, "MRTN", m_aChildNetwork, {{m_Run, install}, {m_Rig, install}});
     add(m_Variation, "ASVA", m_aVariation, {{m_Walk, install}, {m_Run, install}, {m_BoneMask, install}});
+    add(m_Stand, "MJBA", m_aStand, {{m_Rig, install}, {m_Metadata, install}});
+    add(m_Stride, "MJBA", m_aStride, {{m_Rig, install}, {m_Metadata, install}});
     add(m_FaceActor, "FXAC", m_aFaceActor, {});
     add(m_FaceAnimSet, "FXAS", m_aFaceAnimSet, {});
 }

@@ -3,8 +3,10 @@
 // data (with the facial poses "Smile" and "Blink" as named poses) and rig, three clips (idle,
 // walk, run) with metadata, a network (a state machine whose states are the idle clip, a Blend2 of
 // walk and run weighted by the "Speed" control parameter, and a child-network node, with
-// transitions on requests), an anim set variation, a bone mask, a select matrix, and a facial
-// animation actor (targets "Smile" and "Blink") with an animation set.
+// transitions on requests), an anim set variation, a bone mask, a select matrix, a facial
+// animation actor (targets "Smile" and "Blink") with an animation set, and two clips for
+// lightweight characters: a stand and a stride forward (along -y), both with the footsteps of the
+// metadata as their sync track.
 #include <cstdint>
 #include <vector>
 
@@ -30,15 +32,17 @@ public:
     const SAnimationSampleNodes& Nodes() const { return m_Nodes; }
 
     ZRuntimeResourceID m_BoneData, m_Rig, m_Metadata, m_Idle, m_Walk, m_Run, m_Network, m_ChildNetwork, m_Variation,
-        m_BoneMask, m_SelectMatrix, m_FaceActor, m_FaceAnimSet;
+        m_BoneMask, m_SelectMatrix, m_FaceActor, m_FaceAnimSet, m_Stand, m_Stride;
 
     // The bytes of each resource.
     std::vector<uint8_t> m_aBoneData, m_aRig, m_aMetadata, m_aIdle, m_aWalk, m_aRun, m_aNetwork, m_aChildNetwork,
-        m_aVariation, m_aBoneMask, m_aSelectMatrix, m_aFaceActor, m_aFaceAnimSet;
+        m_aVariation, m_aBoneMask, m_aSelectMatrix, m_aFaceActor, m_aFaceAnimSet, m_aStand, m_aStride;
 
     // Root motion of the clips, metres a second along y, and their durations.
     static constexpr float kWalkSpeed = 1.5f, kRunSpeed = 4.0f;
     static constexpr float kWalkDuration = 1.0f, kRunDuration = 0.6f, kIdleDuration = 2.0f;
+    // The stride: metres a second along -y, and its length; the stand's length.
+    static constexpr float kStrideSpeed = 1.4f, kStrideDuration = 1.0f, kStandDuration = 2.0f;
     // The swing of the walk and run clips' thighs: the angle at time t.
     static float WalkThighAngle(float t);
     static float RunThighAngle(float t);
