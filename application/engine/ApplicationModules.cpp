@@ -8,7 +8,9 @@
 #include "runtime/core/string/ZString.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
+#include "runtime/facefx/ZRuntimeFaceFXModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/morpheme/ZRuntimeMorphemeModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
 #include "runtime/repository/ZRuntimeRepositoryModule.h"
@@ -154,7 +156,8 @@ constexpr ModuleGetter kModules[] = {
     &PlainModule<21>,
     &Module<ZRuntimeEnumModule>,         // Runtime.Enum
     &Module<ZRuntimeInputModule>,        // Runtime.Input
-    &PlainModule<24>,  &PlainModule<25>,
+    &Module<ZRuntimeMorphemeModule>,     // Runtime.Morpheme
+    &Module<ZRuntimeFaceFXModule>,       // Runtime.FaceFX
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
     &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
     &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder

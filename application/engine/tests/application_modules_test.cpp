@@ -15,7 +15,9 @@
 #include "runtime/core/reflection/ZVariant.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
+#include "runtime/facefx/ZRuntimeFaceFXModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/morpheme/ZRuntimeMorphemeModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
 #include "runtime/repository/ZRuntimeRepositoryModule.h"
@@ -108,6 +110,8 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZRuntimeReasoninggridModule>(at(40)));
     EXPECT_TRUE(IsA<ZSystemCrowdsModule>(at(42)));
     EXPECT_TRUE(IsA<ZRuntimeInputModule>(at(24)));
+    EXPECT_TRUE(IsA<ZRuntimeMorphemeModule>(at(25)));
+    EXPECT_TRUE(IsA<ZRuntimeFaceFXModule>(at(26)));
     EXPECT_TRUE(IsA<ZRuntimeResourceModule>(at(16)));
     EXPECT_TRUE(IsA<ZRuntimeRepositoryModule>(at(48)));
     EXPECT_TRUE(IsA<ZGameInputModule>(at(72)));
@@ -116,7 +120,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_EQ(at(71), GetGameAIModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 23);
+    EXPECT_EQ(plain, 74 - 25);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
