@@ -244,6 +244,7 @@ TEST(RuntimeFaceFXModule, RegistersItsTypesInstallersAndManagerAndShutsTheRuntim
 }
 
 TEST(ReadBinaryObject, ReadsOneImageIntoABlockAndReleasesTheStream) {
+    ASSERT_NE(GetTypeRegistry(), nullptr); // the core types are registered with the registry
     const SVector3 value{1.0f, 2.0f, 3.0f};
     TArray<uint8_t> bytes;
     {
