@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/anim/AnimRigDef.h"
 #include "runtime/animation/ZAnimationRig.h"
+#include "runtime/core/jobs/JobQueue.h"
+#include "runtime/core/jobs/tests/JqTestSupport.h"
 #include "runtime/morpheme/SLocomotionController.h"
 #include "runtime/morpheme/ZMorphemeNetworkInstance.h"
 #include "runtime/morpheme/tests/AnimationLibraryFixture.h"
@@ -343,4 +346,52 @@ TEST_F(AnimationLibraryTest, TheBufferGrowsInStepsAndCommandsNeverPassOffset6553
     outputs.m_nTransformCount = characters;
     library.ExecuteCommands(&record, 1, outputs, characters - 1, characters);
     EXPECT_NEAR(ThighAngle(transforms), ZAnimationSampleContent::WalkThighAngle(0.25f), 5e-3f);
+}
+
+TEST_F(AnimationLibraryTest, CharactersEvaluatedOnJobThreadsGetThePosesOneThreadGivesThem) {
+    // 64 characters: on the stand, on the stride, or cross-fading between them, at spread phases.
+    constexpr uint32_t kCount = 64;
+    ASSERT_TRUE(m_pLibrary->IsReady());
+    const SLibraryBlock& block = Block();
+    ZAnimationLibrary& library = *m_pLibrary;
+    std::vector<std::unique_ptr<SLocomotionController>> characters;
+    library.ResetCommands();
+    for (uint32_t k = 0; k < kCount; ++k) {
+        characters.push_back(std::make_unique<SLocomotionController>());
+        SSyncClipPlayer& player = characters.back()->m_Player;
+        ASSERT_TRUE(player.EnsureStarted(block));
+        player.SwitchClip(block, 1, true);
+        player.m_fWeight = player.m_fTarget = k % 3 == 0 ? 0.5f : (k % 3 == 1 ? 1.0f : 0.0f);
+        bool allowed = false;
+        player.AdvanceSync(float(k) * 0.03f, allowed);
+        ASSERT_NE(characters.back()->EmitCommands(library, uint16_t(k), 0, 0), 0xFFFF);
+    }
+    ASSERT_EQ(library.GetActorRanges().Size(), kCount);
+    BuildNetworkBoneMap(m_Rig, library.GetRig(), m_aChannels);
+    const uint32_t bones = uint32_t(m_aBind.size());
+    const SLibraryCharacterRecord record{m_aChannels.Data(), m_Rig.m_aParents.Data(), m_aBind.data(), m_Rig.m_aInverseBindTransforms, bones};
+    const std::vector<SLibraryCharacterRecord> records(kCount, record);
+    auto evaluate = [&](std::vector<SQV>& transforms, std::vector<SQV*>& slots, SLibraryOutputs& outputs) {
+        transforms.assign(size_t(kCount) * bones, SQV{});
+        slots.resize(kCount);
+        for (uint32_t k = 0; k < kCount; ++k) slots[k] = &transforms[size_t(k) * bones];
+        outputs.m_ppTransforms = slots.data();
+        outputs.m_nTransformCount = kCount;
+    };
+    std::vector<SQV> serial, parallel;
+    std::vector<SQV*> serialSlots, parallelSlots;
+    SLibraryOutputs serialOutputs, parallelOutputs;
+    evaluate(serial, serialSlots, serialOutputs);
+    library.ExecuteCommands(records.data(), kCount, serialOutputs, 0, kCount);
+    // The same commands, four characters a job invocation, on four workers.
+    evaluate(parallel, parallelSlots, parallelOutputs);
+    ASSERT_EQ(JqInit(jqtest::AllQueuesConfig(4)), 4);
+    const uint64_t job = JqAdd(
+        [&](uint32_t begin, uint32_t end) { library.ExecuteCommands(records.data(), kCount, parallelOutputs, begin, end); }, 4,
+        int32_t(kCount / 4), int32_t(kCount));
+    JqWaitJob(job);
+    JqShutdown();
+    EXPECT_EQ(std::memcmp(serial.data(), parallel.data(), sizeof(SQV) * serial.size()), 0);
+    // The characters differ: a stand's thigh is not a stride's.
+    EXPECT_NE(std::memcmp(serialSlots[1], serialSlots[2], sizeof(SQV) * bones), 0);
 }
