@@ -14,7 +14,9 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 # entity slot table and weak entity handles, the input devices' enumeration job and the input
 # layer's event watch, the resource streamer with its devices and the direct streamer, the
 # repository installed on the resource install thread, the grid job scheduler with the AI grid
-# jobs, and the morpheme mediator's network updates on workers (with the animation scene test).
+# jobs, the morpheme mediator's network updates on workers (with the animation scene test) and an
+# animation library's command lists evaluated on workers, and the facial-animation runtime's sets
+# mounted and unmounted on one thread while another plays them.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -33,6 +35,7 @@ programs=(
   runtime/reasoninggrid/runtime_reasoninggrid_tests
   game/ai/game_ai_tests
   runtime/morpheme/runtime_morpheme_tests
+  platform/face/platform_face_tests
   game/main/actor/game_main_actor_tests
 )
 

@@ -2,8 +2,10 @@
 // with their fades, loops and slots, per-target weights, and the reader's refusals.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/face/FaceActor.h"
@@ -164,6 +166,41 @@ TEST_F(FaceRuntimeTest, SetsMountOncePerNameAndTheirPlaysStopWhenTheyGo) {
     EXPECT_FALSE(instance->IsPlaying(handle));
     EXPECT_EQ(actor->GetGroupCount(), 2u);
     EXPECT_EQ(instance->Play(hello == nullptr ? nullptr : actor->FindAnimation("Hello"), FacePlayParams{}, false, 0), -1);
+}
+
+TEST_F(FaceRuntimeTest, ASetMountedAndUnmountedOnOneThreadWhileAnotherPlaysAndUpdates) {
+    set = FaceLoadAnimSet(setBytes.data(), setBytes.size());
+    ASSERT_NE(set, nullptr);
+    std::atomic<bool> started{false}, done{false};
+    std::atomic<int32_t> mounts{0};
+    std::thread mounter([&] {
+        started = true;
+        while (!done) {
+            if (actor->MountAnimSet(set)) ++mounts;
+            std::this_thread::yield();
+            actor->UnmountAnimSet(set);
+        }
+    });
+    while (!started) std::this_thread::yield();
+    double time = 0.0;
+    for (int i = 0; i < 20000; ++i) {
+        const FaceAnimation* hello = actor->FindAnimation("Hello");
+        instance->Play(hello, FacePlayParams{1.0f, 1.0f, 0.0f, 0.0f, 0.5f}, true, 1); // -1 once unmounted
+        instance->Update(time += 0.01);
+        for (uint32_t t = 0; t < actor->GetTargetCount(); ++t) {
+            const float weight = instance->GetTargetWeight(t);
+            ASSERT_TRUE(weight >= 0.0f && weight <= 1.0f) << weight;
+        }
+        instance->ClearWeights();
+    }
+    done = true;
+    mounter.join();
+    EXPECT_GT(mounts.load(), 0);
+    // The set is gone from the actor, and so are its plays.
+    EXPECT_FALSE(actor->HoldsAnimSet(set));
+    EXPECT_EQ(actor->GetGroupCount(), 2u);
+    instance->Update(time + 0.01);
+    EXPECT_FALSE(instance->HasPlays());
 }
 
 TEST_F(FaceRuntimeTest, ShutDownWaitsForTheLastObject) {
