@@ -8,24 +8,12 @@
 #include "game/main/levelflow/ISavableEntity.h"
 #include "runtime/entity/EntityRefTypes.h"
 #include "runtime/entity/EntityTypeRegistration.h"
+#include "runtime/morpheme/TypeTableCount.h"
 #include "runtime/morpheme/ZAnimPlayerEntity.h"
 #include "runtime/morpheme/ZAnimResourceEntity.h"
 #include "runtime/morpheme/ZCameraAlignedBoneAnimator.h"
 
 namespace {
-
-template <uint16_t N>
-constexpr uint16_t CountOf(const STypeMember (&)[N]) {
-    return N;
-}
-template <uint16_t N>
-constexpr uint16_t CountOf(const STypeBase (&)[N]) {
-    return N;
-}
-template <uint16_t N>
-constexpr uint16_t CountOf(const STypeHandler (&)[N]) {
-    return N;
-}
 
 constinit STypeNameBuffer s_ResourceInterfaceName("IAnimResourceEntity");
 constinit STypeNameBuffer s_PlayerInterfaceName("IAnimPlayerEntity");

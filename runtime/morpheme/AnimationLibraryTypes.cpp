@@ -8,25 +8,13 @@
 
 #include "runtime/entity/EntityRefTypes.h"
 #include "runtime/entity/EntityTypeRegistration.h"
+#include "runtime/morpheme/TypeTableCount.h"
 #include "runtime/morpheme/ZAT2Controller.h"
 #include "runtime/morpheme/ZAnimationClipEntity.h"
 #include "runtime/morpheme/ZAnimationLibrary.h"
 #include "runtime/morpheme/ZCharacterControllerEntity.h"
 
 namespace {
-
-template <uint16_t N>
-constexpr uint16_t CountOf(const STypeMember (&)[N]) {
-    return N;
-}
-template <uint16_t N>
-constexpr uint16_t CountOf(const STypeBase (&)[N]) {
-    return N;
-}
-template <uint16_t N>
-constexpr uint16_t CountOf(const STypeHandler (&)[N]) {
-    return N;
-}
 
 // Enumerations whose values are used as numbers: entries "<prefix><value>".
 template <size_t N>

@@ -12,6 +12,7 @@
 #include "runtime/morpheme/AnimPlayerTypes.h"
 #include "runtime/morpheme/AnimationLibraryTypes.h"
 #include "runtime/morpheme/AnimationResourceRecords.h"
+#include "runtime/morpheme/TypeTableCount.h"
 #include "runtime/morpheme/ZAnimSetVariation.h"
 #include "runtime/morpheme/ZChildNetworkEntity.h"
 #include "runtime/morpheme/ZEventConsumerCollection.h"
@@ -21,15 +22,6 @@
 #include "runtime/testlogic/IValueIntGet.h"
 
 namespace {
-
-template <uint16_t N>
-constexpr uint16_t CountOf(const STypeMember (&)[N]) {
-    return N;
-}
-template <uint16_t N>
-constexpr uint16_t CountOf(const STypeBase (&)[N]) {
-    return N;
-}
 
 // ---- names ----------------------------------------------------------------------------------------
 
