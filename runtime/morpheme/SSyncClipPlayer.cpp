@@ -41,7 +41,7 @@ void SSyncClipTrack::Clear() {
 
 SSyncClipPlayer::~SSyncClipPlayer() { MemFree(m_pBlended); }
 
-void SSyncClipPlayer::Init() {
+void SSyncClipPlayer::InitPlayer() {
     MemFree(m_pBlended);
     m_pBlended = nullptr;
     m_nBlendedCapacity = m_nBlendedCount = 0;

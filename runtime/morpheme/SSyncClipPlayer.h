@@ -40,14 +40,14 @@ struct SBlendedSyncEvent {
 
 class SSyncClipPlayer {
 public:
-    SSyncClipPlayer() { Init(); }
+    SSyncClipPlayer() { InitPlayer(); }
     ~SSyncClipPlayer();
     SSyncClipPlayer(const SSyncClipPlayer&) = delete;
     SSyncClipPlayer& operator=(const SSyncClipPlayer&) = delete;
 
     // A fresh blended track with no events; both tracks cleared; blend bound 0, weight 0, target 1,
     // event 0, fraction -0, newest 0, looped 0.
-    void Init();
+    void InitPlayer();
     // Puts the library's default clip on every track without a clip; false when there is none.
     bool EnsureStarted(const SLibraryBlock& library);
     // Puts the clip on the track that is not the newest, starting on the step of the current foot,

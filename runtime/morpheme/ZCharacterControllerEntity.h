@@ -18,11 +18,11 @@
 class ZCharacterControllerEntity : public ZEntityImpl, public IBoneAnimator {
 public:
     static constexpr int32_t kUpdatePriority = 104;
-    static constexpr uint32_t kSetHeadingXPin = 0xD7DD9A49;
-    static constexpr uint32_t kSetHeadingYPin = 0xA0DAAADF;
-    static constexpr uint32_t kSetFacingXPin = 0xFECDE598;
-    static constexpr uint32_t kSetFacingYPin = 0x89CAD50E;
-    static constexpr uint32_t kEnableFacingPin = 0xF8A30677;
+    static constexpr uint32_t kSetHeadingXPin = 0xD7DD9A49; // "SetHeadingX"
+    static constexpr uint32_t kSetHeadingYPin = 0xA0DAAADF; // "SetHeadingY"
+    static constexpr uint32_t kSetFacingXPin = 0xFECDE598; // "SetFacingX"
+    static constexpr uint32_t kSetFacingYPin = 0x89CAD50E; // "SetFacingY"
+    static constexpr uint32_t kEnableFacingPin = 0xF8A30677; // "EnableFacing"
     // The wish: walking (movement state 2) beyond this distance from the target, standing (0) within.
     static constexpr float kStopDistance = 0.5f;
     // Closer than this with target steering, the character turns to the target's axis instead.
@@ -49,6 +49,14 @@ public:
     void OnSetFacingYPin(float value) { m_fFacingY = value; }
     void OnEnableFacingPin(bool enabled) { m_bFacingEnabled = enabled; }
 
+    // What the pins stored (the frame update does not read it).
+    void GetPinValues(float& headingX, float& headingY, float& facingX, float& facingY, bool& facingEnabled) const {
+        headingX = m_fHeadingX;
+        headingY = m_fHeadingY;
+        facingX = m_fFacingX;
+        facingY = m_fFacingY;
+        facingEnabled = m_bFacingEnabled;
+    }
     bool IsStarted() const { return m_bStarted; }
     SLocomotionController& GetLocomotion() { return m_Locomotion; }
     const TArray<int32_t>& GetChannelMap() const { return m_aChannelMap; }

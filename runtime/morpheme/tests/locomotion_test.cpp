@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/config/Crc32.h"
 #include "runtime/core/math/Quaternion.h"
 #include "runtime/entity/EntityTypeRegistration.h"
 #include "runtime/entity/ZGameTimeManager.h"
@@ -295,6 +296,37 @@ TEST_F(CharacterControllerTest, CloseToTheTargetSteeringTurnsToItsAxisWhileWalki
     EXPECT_NEAR(wish.m_Facing.y, -1.0f, 1e-5f); // the target's Y axis, negated
     EXPECT_NEAR(wish.m_TargetPosition.y, -1.2f, 1e-5f);
     EXPECT_EQ(wish.m_TargetPosition.w, 1.0f);
+}
+
+TEST_F(CharacterControllerTest, ThePinsHaveTheirIdsAndStoreTheirValuesWhichTheFrameDoesNotRead) {
+    using C = ZCharacterControllerEntity;
+    EXPECT_EQ(C::kSetHeadingXPin, Crc32Of("SetHeadingX"));
+    EXPECT_EQ(C::kSetHeadingYPin, Crc32Of("SetHeadingY"));
+    EXPECT_EQ(C::kSetFacingXPin, Crc32Of("SetFacingX"));
+    EXPECT_EQ(C::kSetFacingYPin, Crc32Of("SetFacingY"));
+    EXPECT_EQ(C::kEnableFacingPin, Crc32Of("EnableFacing"));
+    const float values[4] = {0.25f, -0.5f, 0.75f, -1.0f};
+    const uint32_t pins[4] = {C::kSetHeadingXPin, C::kSetHeadingYPin, C::kSetFacingXPin, C::kSetFacingYPin};
+    for (int i = 0; i < 4; ++i) {
+        const ZVariantRef argument(values[i]);
+        EXPECT_TRUE(RefOf(*m_pController).SignalInputPin(pins[i], &argument));
+    }
+    const bool enable = true;
+    const ZVariantRef argument(enable);
+    EXPECT_TRUE(RefOf(*m_pController).SignalInputPin(C::kEnableFacingPin, &argument));
+    float hx, hy, fx, fy;
+    bool facing;
+    m_pController->GetPinValues(hx, hy, fx, fy, facing);
+    EXPECT_EQ(hx, 0.25f);
+    EXPECT_EQ(hy, -0.5f);
+    EXPECT_EQ(fx, 0.75f);
+    EXPECT_EQ(fy, -1.0f);
+    EXPECT_TRUE(facing);
+    // The frame's wish comes from the target alone.
+    PlaceTarget(-3.0f);
+    Frame();
+    EXPECT_NEAR(m_pController->GetLocomotion().m_Heading.y, -1.0f, 1e-5f);
+    EXPECT_EQ(m_pController->GetLocomotion().m_Heading.x, 0.0f);
 }
 
 TEST_F(CharacterControllerTest, TheCharacterWalksToItsTargetAndThePosePulledIsTheLibrarys) {
