@@ -57,7 +57,7 @@ bool ZGridCalculateDistanceFieldJob::Execute(SGridSearchState& state, bool first
                 if (neighbour.m_pNode != start) return false;
                 const float dx = waypoint.vPos.x - m_Input.m_vExactSource.x;
                 const float dy = waypoint.vPos.y - m_Input.m_vExactSource.y;
-                state.m_aCosts[node.m_nIndex] = std::sqrt(dx * dx + dy * dy);
+                state.SetCost(node.m_nIndex, std::sqrt(dx * dx + dy * dy));
                 return true;
             });
         }
