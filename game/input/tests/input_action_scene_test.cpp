@@ -2,9 +2,9 @@
 // while an action probe entity, spawned from the kit's resources and started with its scene,
 // reads the actions of the map "M={R=repeat(kb,a);H=holddown(kb,a);D=downedge(kb,a);};" (H's time
 // parameter 0.5) by handle in its frame update, once a frame, and logs what it read. The frames
-// run as the application runs them: the game clock advances (its counter driven by the test, one
-// counter tick per clock tick, so every frame lands on an exact tick), the input step polls the
-// devices against that clock, then the game loop's frame update registry runs. The log shows the
+// run as the application runs them: the game clock advances (the test world drives its counter,
+// so every frame lands on an exact tick), the input step polls the devices against that clock,
+// then the game loop's frame update registry runs. The log shows the
 // windows of a key pressed at P = 2^20 ticks and held: D only at P; R at P and then whenever the
 // repeat interval has passed since it last fired (P+314573, P+629146, ...); H from P+492832 on.
 // The clock takes no step of 349 ticks or less, so P+492831 and P+492832 cannot both be frames of
@@ -199,8 +199,7 @@ public:
     }
 
     // Parses the maps, writes the scene (a root and the probe below it, reading R, H, D of the
-    // first map and K of the other), spawns and starts it, and starts playing with the game clock
-    // at 0 and its counter under the test's control.
+    // first map and K of the other), spawns and starts it, and plays (the game clock from 0).
     void Build() {
         ASSERT_TRUE(m_Input.Parse(kFirstMap));
         ZActionMapTree* hold = ZInputActionManager::FindActionNode(m_Input.Actions().GetRoot(), "H");
@@ -230,22 +229,17 @@ public:
         EXPECT_EQ(m_pProbe->m_sMap, "M"_zs);
 
         m_World.SetPlaying(true); // resets the clock
-        ZGameTimeManager* clock = ZGameTimeManager::GetInstance();
-        clock->m_nCounterFrequency = ZGameTimeManager::kTicksPerSecond;
-        ASSERT_FALSE(clock->TryAdvance(kCounterBase)); // the first reading becomes the last counter
     }
 
     ZEntityRef Probe() const { return GetEntityBlueprintFactory(m_Scene)->GetSubEntity(m_Scene, m_nProbe); }
     ZActionProbeEntity& ProbeEntity() { return *m_pProbe; }
     ZScriptedKeyboard& Keyboard() { return *m_pKeyboard; }
-    ZScopedInputEnvironment& Input() { return m_Input; }
 
     // One frame of the application at the real time: the clock advances to it, the input step
     // polls the devices against the clock, the game loop runs its frame updates.
     void Frame(int64_t realTime) {
-        ZGameTimeManager* clock = ZGameTimeManager::GetInstance();
-        ASSERT_TRUE(clock->TryAdvance(kCounterBase + realTime)) << realTime;
-        ASSERT_EQ(clock->m_nRealTime, realTime);
+        ASSERT_TRUE(m_World.AdvanceClockTo(realTime)) << realTime;
+        const ZGameTimeManager* clock = ZGameTimeManager::GetInstance();
         SInputFrameClock input;
         input.m_tNow = clock->m_nRealTime;
         input.m_tPrevious = clock->m_nPreviousRealTime;
@@ -255,14 +249,10 @@ public:
         input.m_fScale = clock->m_fTimeMultiplier;
         input.m_fSecondScale = clock->m_fTimeScale;
         ApplicationInputStep(m_Input.Devices(), m_Input.State(), input);
-        ZGameLoopManager* loop = ZGameLoopManager::GetInstance();
-        loop->UpdatePauseState();
-        loop->RunFrameUpdates(*clock);
+        m_World.RunFrameUpdates();
     }
 
 private:
-    static constexpr int64_t kCounterBase = 1;
-
     ZScopedInputEnvironment m_Input;
     ZAuthoringTestWorld m_World;
     ZScriptedKeyboard* m_pKeyboard = nullptr;
