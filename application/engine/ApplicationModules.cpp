@@ -3,6 +3,7 @@
 #include "application/engine/ZPlainModule.h"
 #include "game/ai/ZGameAIModule.h"
 #include "game/input/ZGameInputModule.h"
+#include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
@@ -146,7 +147,9 @@ constexpr ModuleGetter kModules[] = {
     &PlainModule<13>,                    // System.VR.Oculus
     &PlainModule<14>,
     &Module<ZRuntimeResourceModule>,     // Runtime.Resource
-    &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
+    &PlainModule<16>,
+    &Module<ZRuntimeAnimationModule>,    // Runtime.Animation
+    &PlainModule<18>, &PlainModule<19>,
     &Module<ZRuntimeEntityModule>,       // Runtime.Entity
     &PlainModule<21>,
     &Module<ZRuntimeEnumModule>,         // Runtime.Enum

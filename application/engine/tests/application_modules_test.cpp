@@ -9,6 +9,7 @@
 #include "application/engine/ZPlainModule.h"
 #include "game/ai/ZGameAIModule.h"
 #include "game/input/ZGameInputModule.h"
+#include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
@@ -100,6 +101,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemRenderModule>(at(11)));
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
+    EXPECT_TRUE(IsA<ZRuntimeAnimationModule>(at(18)));
     EXPECT_TRUE(IsA<ZRuntimeEntityModule>(at(21)));
     EXPECT_TRUE(IsA<ZRuntimeEnumModule>(at(23)));
     EXPECT_TRUE(IsA<ZRuntimePathfinderModule>(at(39)));
@@ -114,7 +116,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_EQ(at(71), GetGameAIModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 22);
+    EXPECT_EQ(plain, 74 - 23);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
