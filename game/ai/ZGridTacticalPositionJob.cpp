@@ -51,13 +51,15 @@ float ZTacticalJob::Score(const SReasoningGrid& grid, const ZGridNodeRef& node, 
     float distance = 0.0f;
     const float4 toThreat = p - m_Input.m_vThreat;
     if (!(std::sqrt(toThreat.x * toThreat.x + toThreat.y * toThreat.y + toThreat.z * toThreat.z) < m_Input.m_fThreatClearance)) {
+        // Where the fade runs from lo to hi (0 to 1); without a fall-off the band ends sharply.
+        auto fade = [](float lo, float hi, float w, float sharp) {
+            return hi > lo ? (std::max(lo, std::min(hi, w)) - lo) / (hi - lo) : sharp;
+        };
         const float g = m_Input.m_fBandMin, h = m_Input.m_fBandMax, r = m_Input.m_fBandFalloff;
         if (cost < g) {
-            const float lo = std::min(g, g - r), hi = std::max(g, g - r);
-            distance = (std::max(lo, std::min(hi, cost)) - lo) / (hi - lo) * m_Input.m_fDistanceWeight;
+            distance = fade(std::min(g, g - r), std::max(g, g - r), cost, 0.0f) * m_Input.m_fDistanceWeight;
         } else if (cost > h) {
-            const float lo = std::min(h, h + r), hi = std::max(h, h + r);
-            distance = (1.0f - (std::max(lo, std::min(hi, cost)) - lo) / (hi - lo)) * m_Input.m_fDistanceWeight;
+            distance = (1.0f - fade(std::min(h, h + r), std::max(h, h + r), cost, 1.0f)) * m_Input.m_fDistanceWeight;
         } else {
             distance = m_Input.m_fDistanceWeight;
         }

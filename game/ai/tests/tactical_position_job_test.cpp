@@ -104,3 +104,13 @@ TEST_F(TacticalPosition, NothingToPickOrNobodyToServeEndsTheJob) {
     ASSERT_EQ(Assignments(nothing).Size(), 1u);
     EXPECT_TRUE(Assignments(nothing)[0].m_Waypoint.IsEmpty());
 }
+
+TEST_F(TacticalPosition, WithoutAFalloffTheBandEndsSharplyInsteadOfGivingNaN) {
+    SFindBestTacticalPositionInput request = Request(3, 5, 0);
+    AddRequester(request, 9);
+    ZGridFindBestTacticalPositionSeasonTwoJob job(request);
+    ExecuteToEnd(job);
+    const float expected[10] = {0, 0, 0, 10, 10, 10, 0, 0, 0, 0};
+    for (uint16_t i = 0; i < 10; ++i) EXPECT_EQ(job.m_pScores->m_field[i], expected[i]) << i;
+    EXPECT_EQ(Assignments(job)[0].m_Waypoint.m_nIndex, 3);
+}
