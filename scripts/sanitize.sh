@@ -20,6 +20,7 @@ programs=(
   runtime/core/containers/runtime_core_containers_tests
   system/memory/system_memory_tests
   runtime/core/jobs/runtime_core_jobs_tests
+  runtime/core/io/runtime_core_io_tests
   platform/os/platform_os_tests
   runtime/resource/runtime_resource_tests
   runtime/repository/runtime_repository_tests
