@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/entity/PriorityBuckets.h"
 
 namespace {
 
@@ -29,26 +30,17 @@ FrameUpdateRegistry::~FrameUpdateRegistry() {
         m_PendingHashes.Clear();
     }
     BucketGuard guard(m_BucketLock);
-    for (SFrameUpdateBucket* bucket : m_aBuckets) DeleteObject(bucket);
-    m_aBuckets.Clear();
+    DeletePriorityBuckets(m_aBuckets);
 }
 
 void DestroyFrameUpdateRegistry(FrameUpdateRegistry* registry) { DeleteObject(registry); }
 
 SFrameUpdateBucket* FrameUpdateRegistry::GetBucket(int32_t priority) {
-    const uint32_t n = m_aBuckets.Size();
-    uint32_t position = 0;
-    for (; position < n; ++position) {
-        SFrameUpdateBucket* bucket = m_aBuckets[position];
-        if (bucket->m_nPriority == priority) return bucket;
-        if (bucket->m_nPriority > priority) break;
-    }
-    SFrameUpdateBucket* bucket = NewObject<SFrameUpdateBucket>();
-    bucket->m_nPriority = priority;
-    m_aBuckets.Insert(m_aBuckets.Begin() + position, bucket);
+    uint32_t created = ~0u;
+    SFrameUpdateBucket* bucket = FindOrInsertPriorityBucket(m_aBuckets, priority, &created);
     // A bucket created in front of the one being run moves it up by one: the running bucket is
     // not run twice, and the new bucket (of a lower priority) waits for the next pass.
-    if (m_bInBucketPhase && int32_t(position) <= m_nBucketCursor) ++m_nBucketCursor;
+    if (created != ~0u && m_bInBucketPhase && int32_t(created) <= m_nBucketCursor) ++m_nBucketCursor;
     return bucket;
 }
 

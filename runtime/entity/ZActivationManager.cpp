@@ -2,6 +2,7 @@
 
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/entity/EntityActivationHooks.h"
+#include "runtime/entity/PriorityBuckets.h"
 #include "runtime/entity/ZEntityImpl.h"
 
 namespace {
@@ -39,22 +40,11 @@ ZActivationManager::ZActivationManager() { SetEntityActivationHooks(&RegisterEnt
 
 ZActivationManager::~ZActivationManager() {
     if (GetInstance() == this) SetEntityActivationHooks(nullptr, nullptr);
-    for (SActivationBucket* bucket : m_aBuckets) DeleteObject(bucket);
-    m_aBuckets.Clear();
+    DeletePriorityBuckets(m_aBuckets);
 }
 
 SActivationBucket* ZActivationManager::GetPriorityBucket(int32_t priority) {
-    const uint32_t n = m_aBuckets.Size();
-    uint32_t position = 0;
-    for (; position < n; ++position) {
-        SActivationBucket* bucket = m_aBuckets[position];
-        if (bucket->m_nPriority == priority) return bucket;
-        if (bucket->m_nPriority > priority) break;
-    }
-    SActivationBucket* bucket = NewObject<SActivationBucket>();
-    bucket->m_nPriority = priority;
-    m_aBuckets.Insert(m_aBuckets.Begin() + position, bucket);
-    return bucket;
+    return FindOrInsertPriorityBucket(m_aBuckets, priority, nullptr);
 }
 
 void ZActivationManager::RegisterEntity(IEntity* entity, int32_t priority) {

@@ -72,11 +72,27 @@ SExternalSceneMap& EmptySceneMap() {
     return s_empty;
 }
 
-// The blueprint of an installed factory, with its memory requirements; null when the factory or
-// its blueprint is not installed.
+// The blueprint of an installed factory; null when the factory or its blueprint is not installed.
 IEntityBlueprintFactory* InstalledBlueprint(IEntityFactory* factory) {
     if (factory == nullptr) return nullptr;
     return factory->GetBlueprintFactory();
+}
+
+// What a blueprint's entities need: size and alignment (at least 1), and the header below the
+// object that holds the blueprint pointer.
+struct SEntityMemory {
+    uint32_t m_nSize = 0;
+    uint32_t m_nAlignment = 1;
+    uint64_t m_nHeader = 8;
+};
+
+SEntityMemory MemoryOf(IEntityBlueprintFactory* bp) {
+    SEntityMemory memory;
+    int64_t referenceOffset = 0;
+    bp->GetMemoryRequirements(memory.m_nSize, memory.m_nAlignment, referenceOffset);
+    if (memory.m_nAlignment == 0) memory.m_nAlignment = 1;
+    memory.m_nHeader = HeaderSize(memory.m_nAlignment);
+    return memory;
 }
 
 } // namespace
@@ -157,11 +173,17 @@ IEntityBlueprintFactory* GetEntityBlueprintFactory(const ZEntityRef& entity) {
 void* GetEntityMemoryBlock(const ZEntityRef& entity) {
     IEntityBlueprintFactory* bp = GetEntityBlueprintFactory(entity);
     if (bp == nullptr) return nullptr;
-    uint32_t size = 0;
-    uint32_t alignment = 0;
-    int64_t referenceOffset = 0;
-    bp->GetMemoryRequirements(size, alignment, referenceOffset);
-    return static_cast<char*>(entity.QueryInterface(TypeOf<void>())) - HeaderSize(alignment);
+    return static_cast<char*>(entity.QueryInterface(TypeOf<void>())) - MemoryOf(bp).m_nHeader;
+}
+
+void* ZEntityManager::AllocateEntityObject(IEntityBlueprintFactory* bp, bool inArena) {
+    const SEntityMemory memory = MemoryOf(bp);
+    char* block = inArena ? static_cast<char*>(AllocateInArena(memory.m_nHeader, memory.m_nSize, memory.m_nAlignment))
+                          : static_cast<char*>(MemAllocAligned(size_t(memory.m_nHeader + memory.m_nSize),
+                                                               memory.m_nAlignment < 8 ? 8 : memory.m_nAlignment));
+    if (block == nullptr) return nullptr;
+    *reinterpret_cast<IEntityBlueprintFactory**>(block + memory.m_nHeader - 8) = bp;
+    return block + memory.m_nHeader;
 }
 
 // ---- creation ---------------------------------------------------------------------------------
@@ -173,17 +195,9 @@ ZEntityRef ZEntityManager::CreateEntity(IEntityFactory* factory, const ZEntityRe
         platform::DebugOutput("ZEntityManager::CreateEntity: the entity factory or its blueprint is not installed\n");
         return ZEntityRef();
     }
-    uint32_t size = 0;
-    uint32_t alignment = 0;
-    int64_t referenceOffset = 0;
-    bp->GetMemoryRequirements(size, alignment, referenceOffset);
-    if (alignment == 0) alignment = 1;
-    const uint64_t header = HeaderSize(alignment);
-    char* block = inArena ? static_cast<char*>(AllocateInArena(header, size, alignment))
-                          : static_cast<char*>(MemAllocAligned(size_t(header + size), alignment < 8 ? 8 : alignment));
-    if (block == nullptr) return ZEntityRef();
-    *reinterpret_cast<IEntityBlueprintFactory**>(block + header - 8) = bp;
-    return ConstructEntityAt(factory, logicalParent, block + header, externalScenes, nullptr);
+    void* object = AllocateEntityObject(bp, inArena);
+    if (object == nullptr) return ZEntityRef();
+    return ConstructEntityAt(factory, logicalParent, object, externalScenes, nullptr);
 }
 
 ZEntityRef ZEntityManager::ConstructEntityAt(IEntityFactory* factory, const ZEntityRef* logicalParent, void* object,
@@ -390,28 +404,17 @@ void ZEntityManager::CreateSceneEntities(const TArray<ZRuntimeResourceID>& facto
                                    id.ToString().CStr());
             continue;
         }
-        uint32_t size = 0;
-        uint32_t alignment = 0;
-        int64_t referenceOffset = 0;
-        bp->GetMemoryRequirements(size, alignment, referenceOffset);
-        if (alignment == 0) alignment = 1;
-        const uint64_t header = HeaderSize(alignment);
-        char* block = static_cast<char*>(AllocateInArena(header, size, alignment));
-        if (block == nullptr) continue;
-        *reinterpret_cast<IEntityBlueprintFactory**>(block + header - 8) = bp;
-        const ZEntityRef entity = bp->CreateEntity(block + header, nullptr, &bricks, nullptr);
+        void* object = AllocateEntityObject(bp, true);
+        if (object == nullptr) continue;
+        const ZEntityRef entity = ConstructEntityAt(factory, &root, object, &bricks, nullptr);
         if (entity.IsEmpty()) continue;
-        OwnRecord(entity)->m_nFlags |= ZEntityType::MADE_BY_ENTITY_MANAGER;
-        if (!root.IsEmpty()) ZEntityRef::SetLogicalParent(entity, root);
-        factory->ConfigureEntity(entity, &bricks, nullptr);
-        SetIdentityTransform(entity);
         if (id.GetID() != kInvalidEntityId) RegisterEntityId(entity, id.GetID());
         bricks.Insert(id, entity);
         SSceneEntityRecord* record = out.EmplaceBack();
         record->m_Entity = entity;
         record->m_FactoryID = id;
         record->m_nKeepStatusSize = bp->GetEntityCount();
-        record->m_pMemoryBlock = block;
+        record->m_pMemoryBlock = GetEntityMemoryBlock(entity);
         record->m_pKeepStatus = nullptr;
         SetParentProperty(entity, root);
     }
@@ -487,20 +490,12 @@ void ZEntityManager::RecreateSceneEntitiesInPlace(TArray<SSceneEntityRecord>& re
         factories.PushBack(factory);
         IEntityBlueprintFactory* bp = InstalledBlueprint(factory);
         if (bp == nullptr) continue;
-        uint32_t size = 0;
-        uint32_t alignment = 0;
-        int64_t referenceOffset = 0;
-        bp->GetMemoryRequirements(size, alignment, referenceOffset);
-        // The same address as before: the record's reference stays valid.
-        char* object = static_cast<char*>(record.m_pMemoryBlock) + HeaderSize(alignment == 0 ? 1 : alignment);
-        const ZEntityRef entity = bp->CreateEntity(object, nullptr, &bricks, record.m_pKeepStatus);
+        // The same address as before: the record's reference stays valid (the blueprint pointer
+        // below the object is not written again).
+        char* object = static_cast<char*>(record.m_pMemoryBlock) + MemoryOf(bp).m_nHeader;
+        const ZEntityRef entity = ConstructEntityAt(factory, &root, object, &bricks, record.m_pKeepStatus);
         if (entity.IsEmpty()) continue;
         record.m_Entity = entity;
-        ZEntityType* own = OwnRecord(entity);
-        own->m_nFlags |= ZEntityType::MADE_BY_ENTITY_MANAGER;
-        if (!root.IsEmpty()) ZEntityRef::SetLogicalParent(entity, root);
-        factory->ConfigureEntity(entity, &bricks, record.m_pKeepStatus);
-        SetIdentityTransform(entity);
         OwnRecord(entity)->m_nEntityId = record.m_FactoryID.GetID();
         bricks.Insert(record.m_FactoryID, entity);
         SetParentProperty(entity, root);

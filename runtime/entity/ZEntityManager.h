@@ -212,6 +212,9 @@ public:
 private:
     // Bumps the arena for a block of H + size bytes at alignment; null when it does not fit.
     void* AllocateInArena(uint64_t header, uint32_t size, uint32_t alignment);
+    // A block for one entity of the blueprint (arena or heap) with the blueprint stored below the
+    // object; the object's address, or null.
+    void* AllocateEntityObject(IEntityBlueprintFactory* bp, bool inArena);
     ZEntityRef SceneRoot() const;
     void RegisterEntityId(const ZEntityRef& entity, uint64_t id);
     void DeleteNow(const ZEntityRef* entities, uint32_t count, const SExternalSceneMap& externalScenes);

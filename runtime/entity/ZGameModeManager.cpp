@@ -49,49 +49,47 @@ bool ZGameModeManager::RegisterEngineModeFactory(EEngineModeId id, EngineModeFac
     return true;
 }
 
-void ZGameModeManager::SetGameMode(EGameModeId id) {
-    if (m_pGameMode != nullptr) {
-        if (m_pGameMode->GetId() == id) return;
-        ClearGameMode();
+namespace {
+
+// Game and engine modes change alike, each kind with its own factories and events.
+template <typename TMode>
+void ClearMode(TMode*& current, ZEvent<void(TMode*)>& deactivated) {
+    TMode* mode = current;
+    if (mode == nullptr) return;
+    deactivated.Invoke(mode);
+    mode->Deactivate();
+    DeleteObject(mode);
+    current = nullptr;
+}
+
+template <typename TMode, typename TId, typename TFactory>
+void SetMode(TMode*& current, TId id, const TMap<TId, TFactory>& factories, ZEvent<void(TMode*)>& activated,
+             ZEvent<void(TMode*)>& deactivated) {
+    if (current != nullptr) {
+        if (current->GetId() == id) return;
+        ClearMode(current, deactivated);
     }
-    const GameModeFactory* factory = m_GameModeFactories.FindValue(id);
+    const TFactory* factory = factories.FindValue(id);
     if (factory == nullptr) return;
-    m_pGameMode = (*factory)();
-    if (m_pGameMode == nullptr) return;
-    m_pGameMode->Activate();
-    m_evGameModeActivated.Invoke(m_pGameMode);
+    current = (*factory)();
+    if (current == nullptr) return;
+    current->Activate();
+    activated.Invoke(current);
+}
+
+} // namespace
+
+void ZGameModeManager::SetGameMode(EGameModeId id) {
+    SetMode(m_pGameMode, id, m_GameModeFactories, m_evGameModeActivated, m_evGameModeDeactivated);
 }
 
 void ZGameModeManager::SetEngineMode(EEngineModeId id) {
-    if (m_pEngineMode != nullptr) {
-        if (m_pEngineMode->GetId() == id) return;
-        ClearEngineMode();
-    }
-    const EngineModeFactory* factory = m_EngineModeFactories.FindValue(id);
-    if (factory == nullptr) return;
-    m_pEngineMode = (*factory)();
-    if (m_pEngineMode == nullptr) return;
-    m_pEngineMode->Activate();
-    m_evEngineModeActivated.Invoke(m_pEngineMode);
+    SetMode(m_pEngineMode, id, m_EngineModeFactories, m_evEngineModeActivated, m_evEngineModeDeactivated);
 }
 
-void ZGameModeManager::ClearGameMode() {
-    IGameMode* mode = m_pGameMode;
-    if (mode == nullptr) return;
-    m_evGameModeDeactivated.Invoke(mode);
-    mode->Deactivate();
-    DeleteObject(mode);
-    m_pGameMode = nullptr;
-}
+void ZGameModeManager::ClearGameMode() { ClearMode(m_pGameMode, m_evGameModeDeactivated); }
 
-void ZGameModeManager::ClearEngineMode() {
-    IEngineMode* mode = m_pEngineMode;
-    if (mode == nullptr) return;
-    m_evEngineModeDeactivated.Invoke(mode);
-    mode->Deactivate();
-    DeleteObject(mode);
-    m_pEngineMode = nullptr;
-}
+void ZGameModeManager::ClearEngineMode() { ClearMode(m_pEngineMode, m_evEngineModeDeactivated); }
 
 void ZGameModeManager::FrameUpdate(const SGameUpdateEvent& event) {
     if (m_pGameMode != nullptr) m_pGameMode->FrameUpdate(event);

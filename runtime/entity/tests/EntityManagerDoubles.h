@@ -19,8 +19,25 @@
 #include "runtime/resource/IResourceInstaller.h"
 #include "runtime/resource/ResourceReferenceWord.h"
 #include "runtime/resource/ZResourceTable.h"
+#include "system/memory/ZPageAllocator_WindowsBase.h"
 
 namespace entity_test {
+
+// The memory manager's page allocator for pools and arenas (the entity arena among them), the
+// system/memory one that start-up installs.
+class ZScopedPageAllocator {
+public:
+    ZScopedPageAllocator() : m_pPrevious(GetMemoryManager()->m_pSecondPageAllocator) {
+        GetMemoryManager()->m_pSecondPageAllocator = &m_Pages;
+    }
+    ~ZScopedPageAllocator() { GetMemoryManager()->m_pSecondPageAllocator = m_pPrevious; }
+    ZScopedPageAllocator(const ZScopedPageAllocator&) = delete;
+    ZScopedPageAllocator& operator=(const ZScopedPageAllocator&) = delete;
+
+private:
+    ZPageAllocator_WindowsBase<16> m_Pages;
+    IPageAllocator* m_pPrevious;
+};
 
 // A plain entity with a name, at the alignment of its blueprint.
 template <uint32_t Alignment>

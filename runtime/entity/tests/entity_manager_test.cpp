@@ -14,25 +14,11 @@
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameTimeManager.h"
 #include "runtime/resource/testing/ZTestResourceSystem.h"
-#include "system/memory/ZPageAllocator_WindowsBase.h"
 
 namespace entity_test {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The memory manager's page allocator for pools and arenas, as start-up installs it.
-class ZScopedPageAllocator {
-public:
-    ZScopedPageAllocator() : m_pPrevious(GetMemoryManager()->m_pSecondPageAllocator) {
-        GetMemoryManager()->m_pSecondPageAllocator = &m_Pages;
-    }
-    ~ZScopedPageAllocator() { GetMemoryManager()->m_pSecondPageAllocator = m_pPrevious; }
-
-private:
-    ZPageAllocator_WindowsBase<16> m_Pages;
-    IPageAllocator* m_pPrevious;
-};
 
 class EntityManagerTest : public SlotTableTest {
 protected:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "EntityTestSupport.h"
+#include "EntityManagerDoubles.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
 #include "runtime/entity/ZActivationManager.h"
@@ -18,21 +18,10 @@
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/entity/ZVRManager.h"
 #include "runtime/resource/testing/ZTestResourceSystem.h"
-#include "system/memory/ZPageAllocator_WindowsBase.h"
 
 namespace {
 
-class ZScopedPageAllocator {
-public:
-    ZScopedPageAllocator() : m_pPrevious(GetMemoryManager()->m_pSecondPageAllocator) {
-        GetMemoryManager()->m_pSecondPageAllocator = &m_Pages;
-    }
-    ~ZScopedPageAllocator() { GetMemoryManager()->m_pSecondPageAllocator = m_pPrevious; }
-
-private:
-    ZPageAllocator_WindowsBase<16> m_Pages;
-    IPageAllocator* m_pPrevious;
-};
+using entity_test::ZScopedPageAllocator;
 
 TEST(EntityModule, StartMakesTheManagersTheInstallersAndTheSlotTableAndShutdownUndoesIt) {
     ZScopedTestApplication application;
