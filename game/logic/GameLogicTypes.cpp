@@ -7,7 +7,14 @@
 #include "game/logic/ZValueBoolDelayed.h"
 #include "game/logic/ZValueBool_Operation.h"
 #include "game/logic/ZValueColorRGB.h"
+#include "game/logic/ZConditionStack.h"
+#include "game/logic/ZGeomVisibleCondition.h"
 #include "game/logic/ZValueEntityManager.h"
+#include "game/logic/ZValueFloat.h"
+#include "game/logic/ZValueInt.h"
+#include "game/logic/ZValueInt_Operation.h"
+#include "game/logic/ZValueVector.h"
+#include "game/logic/ZWaveformGeneratorEntity.h"
 #include "game/main/levelflow/ISavableEntity.h"
 #include "game/utilities/ITimerEventListener.h"
 #include "runtime/entity/EntityModuleTypes.h"
@@ -56,6 +63,13 @@ TArray<ZTypeInfo*> DescribeAll() {
     DescribeNamedPinSignalTypes(out);
     DescribeStateControllerTypes(out);
     DescribeColorValueTypes(out);
+    DescribeWaveformTypes(out);
+    DescribeSceneConditionTypes(out);
+    DescribeIntValueTypes(out);
+    DescribeIntOperationTypes(out);
+    DescribeFloatValueTypes(out);
+    DescribeVectorValueTypes(out);
+    DescribeSwizzleTypes(out);
 
     // The template instances the properties use.
     RegisterRefAndArray<IBoolCondition>(out);
