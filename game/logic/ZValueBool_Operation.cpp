@@ -119,13 +119,21 @@ void TValueBoolOperationBase<Self>::OnForceUpdateValuePin() {
 
 template <typename Self>
 void TValueBoolOperationBase<Self>::Recompute() {
+    if (m_bEvaluating) {
+        // Reached again through a cycle: once the current round is over.
+        m_bRecomputeAgain = true;
+        return;
+    }
     ZReentryGuard guard(m_bEvaluating);
-    if (!guard.Entered()) return;
-    const bool result = EvaluateBoolRule(int32_t(m_eEvaluation), m_aValues, m_bValueOnNoOperators);
-    if (result == m_bValue && (m_nFlags & kPublished) != 0) return;
-    m_nFlags |= kPublished;
-    m_bValue = result;
-    PublishBool(*this, this, &m_bValue, SendsOutputs(), SignalsInEditMode());
+    for (int32_t round = 0; round < kMaxRecomputeRounds; ++round) {
+        m_bRecomputeAgain = false;
+        const bool result = EvaluateBoolRule(int32_t(m_eEvaluation), m_aValues, m_bValueOnNoOperators);
+        if (result == m_bValue && (m_nFlags & kPublished) != 0) return;
+        m_nFlags |= kPublished;
+        m_bValue = result;
+        PublishBool(*this, this, &m_bValue, SendsOutputs(), SignalsInEditMode());
+        if (!m_bRecomputeAgain) return;
+    }
 }
 
 template class TValueBoolOperationBase<ZValueBool_Operation>;

@@ -146,6 +146,11 @@ protected:
         e.PostInit();
         e.SetEntityStateBits(ZEntityImpl::STATE_POST_INITIALIZED);
     }
+    // The init pass's filing with the activation manager, then an activation pass.
+    void Activate(ZEntityImpl& e) {
+        activation->RegisterEntity(&e, e.GetActivationPriority());
+        activation->Activate();
+    }
     static void Stop(ZEntityImpl& e) {
         e.Deinit();
         e.SetEntityStateBits(ZEntityImpl::STATE_DEINITIALIZED);
