@@ -3,6 +3,7 @@
 #include "LogicTestSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "game/logic/ZGameLogicModule.h"
 #include "game/logic/ZStateControllerEntity.h"
@@ -199,4 +200,21 @@ TEST_F(LogicModuleTest, ARecordWithUnevenArraysOrAnotherTypeLoadsSafely) {
     EXPECT_EQ(count->m_nValue, 4);
     values->Load(ZVariant(int32_t(3)), load); // not a value record: nothing
     EXPECT_EQ(count->m_nValue, 4);
+}
+
+TEST_F(LogicModuleTest, TheTextOfALogicValueStaysWithinTheBufferItIsFormattedInto) {
+    // An evaluation code outside its enumerators prints as the long type name and the number.
+    const ZTypeInfo* type = GetTypeRegistry()->FindType("ZValueBool_Operation_Signal.EEvaluationType");
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(type->m_pFormat, nullptr);
+    const int32_t value = 1234;
+    char buffer[24];
+    std::memset(buffer, '#', sizeof buffer);
+    type->m_pFormat(&value, type, buffer, 16, ZString());
+    EXPECT_EQ(buffer[15], '\0');
+    for (size_t i = 16; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << i;
+    const int32_t known = 5;
+    char text[64];
+    type->m_pFormat(&known, type, text, sizeof text, ZString());
+    EXPECT_STREQ(text, "ONE");
 }
