@@ -43,7 +43,6 @@ public:
     // Flags of the operation's state.
     static constexpr uint8_t kPublished = 0x1;
     static constexpr uint8_t kSubscribed = 0x2;
-    static constexpr uint8_t kRegisteredForLevelStart = 0x4;
     static constexpr int32_t kMaxRecomputeRounds = 8;
 
     explicit TValueBoolOperationBase(const SEntityConstructionArgs& args) : ZEntityImpl(args) {}
@@ -101,6 +100,7 @@ public:
     bool m_bFireOnLevelStart = false;
 
 private:
+    ZLevelStartMembership m_LevelStart;
     bool SendsOutputs() const override { return true; }
     bool SignalsInEditMode() const override { return m_bSignalsInEditMode; }
 };

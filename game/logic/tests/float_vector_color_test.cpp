@@ -16,21 +16,7 @@ using namespace logic_test;
 
 namespace {
 
-class ValueFamilyTest : public LogicTest {
-protected:
-    std::unique_ptr<ZValueFloat> Float(float value) {
-        auto e = Make<ZValueFloat>();
-        e->m_fValue = value;
-        Start(*e);
-        return e;
-    }
-    std::unique_ptr<ZValueInt> Int(int32_t value) {
-        auto e = Make<ZValueInt>();
-        e->m_nValue = value;
-        Start(*e);
-        return e;
-    }
-};
+class ValueFamilyTest : public LogicTest {};
 
 } // namespace
 

@@ -11,15 +11,7 @@ using namespace logic_test;
 
 namespace {
 
-class IntValueTest : public LogicTest {
-protected:
-    std::unique_ptr<ZValueInt> Int(int32_t value) {
-        auto e = Make<ZValueInt>();
-        e->m_nValue = value;
-        Start(*e);
-        return e;
-    }
-};
+class IntValueTest : public LogicTest {};
 
 } // namespace
 
