@@ -127,7 +127,7 @@ void ZValueEntityManager::RegisterWithEngine() {
         }
     }
     if (m_pRoomManager == nullptr) {
-        m_pRoomManager = ZRoomManager::GetInstance();
+        m_pRoomManager = GetRoomManager();
         if (m_pRoomManager != nullptr) {
             m_pRoomManager->GetRoomChangeEvent().AddListener(ZDelegate<void()>(this, &ZValueEntityManager::OnRoomsChanged));
         }
@@ -145,7 +145,7 @@ void ZValueEntityManager::UnregisterFromEngine() {
     }
     if (m_pRoomManager != nullptr) {
         // The room manager may have gone first; only the process's current one is told.
-        if (m_pRoomManager == ZRoomManager::GetInstance()) {
+        if (m_pRoomManager == GetRoomManager()) {
             m_pRoomManager->GetRoomChangeEvent().RemoveListener(
                 ZDelegate<void()>(this, &ZValueEntityManager::OnRoomsChanged));
         }
@@ -180,7 +180,7 @@ void ZValueEntityManager::RemoveDeferred(const ZEntityRef& entity) {
 }
 
 bool ZValueEntityManager::IsRoomVisibleNow(int32_t room) {
-    const ZRoomManager* rooms = ZRoomManager::GetInstance();
+    const ZRoomManager* rooms = GetRoomManager();
     return rooms != nullptr && rooms->IsRoomVisible(room);
 }
 

@@ -27,6 +27,9 @@
 
 class IEntity;
 
+// An activation priority: 0-38 in this program, lower first.
+using EActivationPriority = int32_t;
+
 using ActivationDelegate = ZDelegate<void(bool, int32_t)>;
 
 struct SActivationBucket {

@@ -11,6 +11,7 @@
 #include "runtime/entity/ZActivationManager.h"
 #include "runtime/entity/ZBoolConditionManager.h"
 #include "runtime/entity/ZEntityManager.h"
+#include "runtime/entity/ZEntitySingletonManager.h"
 #include "runtime/entity/ZEntitySlotTable.h"
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameModeManager.h"
@@ -18,28 +19,19 @@
 #include "runtime/entity/ZNamedGameEventManager.h"
 #include "runtime/entity/ZVRManager.h"
 #include "runtime/resource/ZResourceManager.h"
+#include "runtime/core/module/TStaticObject.h"
 
 namespace {
 
-// Static storage of one manager: constructed by the module's start, destroyed (without freeing) by
-// its shutdown through the component list.
-template <typename T>
-struct TManagerStorage {
-    alignas(T) unsigned char m_aBytes[sizeof(T)];
-    template <typename... Args>
-    T* Construct(Args&&... args) {
-        return new (m_aBytes) T(static_cast<Args&&>(args)...);
-    }
-};
-
-TManagerStorage<ZGameTimeManager> g_GameTimeManager;
-TManagerStorage<ZActivationManager> g_ActivationManager;
-TManagerStorage<ZNamedGameEventManager> g_NamedGameEventManager;
-TManagerStorage<ZGameLoopManager> g_GameLoopManager;
-TManagerStorage<ZGameModeManager> g_GameModeManager;
-TManagerStorage<ZEntityManager> g_EntityManager;
-TManagerStorage<ZBoolConditionManager> g_BoolConditionManager;
-TManagerStorage<ZVRManager> g_VRManager;
+TStaticObject<ZGameTimeManager> g_GameTimeManager;
+TStaticObject<ZActivationManager> g_ActivationManager;
+TStaticObject<ZNamedGameEventManager> g_NamedGameEventManager;
+TStaticObject<ZGameLoopManager> g_GameLoopManager;
+TStaticObject<ZGameModeManager> g_GameModeManager;
+TStaticObject<ZEntityManager> g_EntityManager;
+TStaticObject<ZBoolConditionManager> g_BoolConditionManager;
+TStaticObject<ZEntitySingletonManager> g_EntitySingletonManager;
+TStaticObject<ZVRManager> g_VRManager;
 
 // The registration of the entity resource installers as a member of the component list: its
 // destruction, in reverse order of creation with the managers, unregisters them.
@@ -52,7 +44,7 @@ public:
     int32_t Release() override { return -1; }
     void* QueryInterface(TypeID) override { return nullptr; }
 };
-TManagerStorage<ZEntityInstallerRegistration> g_InstallerRegistration;
+TStaticObject<ZEntityInstallerRegistration> g_InstallerRegistration;
 
 // The factory of a manager's component name: the process's instance, not a new object.
 template <typename T>
@@ -139,5 +131,6 @@ void ZRuntimeEntityModule::RegisterComponents() {
     ZBoolConditionManager* conditions = g_BoolConditionManager.Construct();
     conditions->RegisterWithGameLoop(*loop);
     AddManager(*this, conditions, "BoolConditionManager");
+    AddManager(*this, g_EntitySingletonManager.Construct(), "EntitySingletonManager");
     AddManager(*this, g_VRManager.Construct(), "VRManager");
 }

@@ -6,22 +6,12 @@
 #include "runtime/input/ControllerPresentation.h"
 #include "runtime/input/ZInputActionManager.h"
 #include "runtime/input/ZScancodeNameProvider.h"
-#include "runtime/input/ZScriptedInputDeviceManager.h"
+#include "runtime/input/ZInputDeviceManagerWindows.h"
+#include "runtime/core/module/TStaticObject.h"
 
 namespace {
 
-template <typename T>
-struct TStaticObject {
-    alignas(T) unsigned char m_aStorage[sizeof(T)];
-    T* m_pObject = nullptr;
-
-    T* Construct() {
-        m_pObject = new (m_aStorage) T();
-        return m_pObject;
-    }
-};
-
-TStaticObject<ZScriptedInputDeviceManager> g_DeviceManager;
+TStaticObject<ZInputDeviceManagerWindows> g_DeviceManager;
 TStaticObject<ZScancodeNameProvider> g_ScancodeNames;
 TStaticObject<ZInputActionManager> g_ActionManager;
 
@@ -30,8 +20,9 @@ TStaticObject<ZInputActionManager> g_ActionManager;
 ZRuntimeInputModule::ZRuntimeInputModule() : ZSimpleModuleBase("Runtime.Input"_zs) {}
 
 void ZRuntimeInputModule::RegisterComponents() {
-    ZScriptedInputDeviceManager* devices = g_DeviceManager.Construct();
+    ZInputDeviceManagerWindows* devices = g_DeviceManager.Construct();
     devices->SetHotplugEnabled(GetApplicationOptionBool("UseWindowsInputHotplugging"_zs, true));
+    devices->SetAsynchronousEnumeration(true);
     RegisterManager(devices);
     SetInputDeviceManager(devices);
 
@@ -55,6 +46,6 @@ void ZRuntimeInputModule::Shutdown() {
     g_ActionManager.m_pObject = nullptr;
 }
 
-ZScriptedInputDeviceManager* ZRuntimeInputModule::GetDeviceManager() { return g_DeviceManager.m_pObject; }
+ZInputDeviceManagerWindows* ZRuntimeInputModule::GetDeviceManager() { return g_DeviceManager.m_pObject; }
 ZScancodeNameProvider* ZRuntimeInputModule::GetScancodeNameProvider() { return g_ScancodeNames.m_pObject; }
 ZInputActionManager* ZRuntimeInputModule::GetActionManager() { return g_ActionManager.m_pObject; }

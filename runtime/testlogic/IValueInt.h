@@ -1,27 +1,11 @@
 #pragma once
-// The integer value interfaces. A logic entity refers to an integer value through a
-// TEntityRef<IValueIntGet> or TEntityRef<IValueIntSet>; an entity without the interface counts as
-// an absent source.
-//
-// Every integer value carries its own value-changed event; its listeners are called with the
-// sender (a TEntityRef<IValueIntGet> of the value entity) and the new value.
+// The integer value interfaces: IValueIntGet (IValueIntGet.h), IValueIntSet and IValueIntSaveable.
+// A logic entity refers to an integer value through a TEntityRef<IValueIntGet> or
+// TEntityRef<IValueIntSet>; an entity without the interface counts as an absent source.
 #include <cstdint>
 
-#include "runtime/core/containers/ZEvent.h"
 #include "runtime/core/module/IComponentInterface.h"
-#include "runtime/entity/TEntityRef.h"
-
-class IValueIntGet;
-
-using ValueIntChangedEvent = ZEvent<void(const TEntityRef<IValueIntGet>*, uint32_t)>;
-
-class IValueIntGet : public IComponentInterface {
-public:
-    virtual int32_t GetValue() = 0;
-    virtual ValueIntChangedEvent& GetValueChangedEvent() = 0;
-
-    static TypeID StaticTypeID() { return TypeOf<IValueIntGet>(); }
-};
+#include "runtime/testlogic/IValueIntGet.h"
 
 class IValueIntSet : public IComponentInterface {
 public:

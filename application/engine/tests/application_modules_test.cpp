@@ -7,14 +7,20 @@
 
 #include "application/engine/ApplicationModules.h"
 #include "application/engine/ZPlainModule.h"
+#include "game/ai/ZGameAIModule.h"
 #include "game/input/ZGameInputModule.h"
 #include "game/logic/ZGameLogicModule.h"
+#include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
+#include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
+#include "runtime/repository/ZRuntimeRepositoryModule.h"
+#include "runtime/resource/ZRuntimeResourceModule.h"
 #include "runtime/testlogic/ZRuntimeTestLogicModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
@@ -97,18 +103,25 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemRenderModule>(at(11)));
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
+    EXPECT_TRUE(IsA<ZRuntimeAnimationModule>(at(18)));
     EXPECT_TRUE(IsA<ZRuntimeEntityModule>(at(21)));
+    EXPECT_TRUE(IsA<ZRuntimeEnumModule>(at(23)));
     EXPECT_TRUE(IsA<ZRuntimePathfinderModule>(at(39)));
+    EXPECT_TRUE(IsA<ZRuntimeReasoninggridModule>(at(40)));
     EXPECT_TRUE(IsA<ZSystemCrowdsModule>(at(42)));
     EXPECT_TRUE(IsA<ZRuntimeInputModule>(at(24)));
+    EXPECT_TRUE(IsA<ZRuntimeResourceModule>(at(16)));
+    EXPECT_TRUE(IsA<ZRuntimeRepositoryModule>(at(48)));
     EXPECT_TRUE(IsA<ZGameInputModule>(at(72)));
     EXPECT_EQ(at(72), GetGameInputModule());
+    EXPECT_TRUE(IsA<ZGameAIModule>(at(71)));
+    EXPECT_EQ(at(71), GetGameAIModule());
     EXPECT_TRUE(IsA<ZRuntimeTestLogicModule>(at(35)));
     EXPECT_TRUE(IsA<ZGameLogicModule>(at(69)));
     EXPECT_EQ(at(69), GetGameLogicModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 19);
+    EXPECT_EQ(plain, 74 - 25);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 

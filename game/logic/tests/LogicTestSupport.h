@@ -99,6 +99,7 @@ protected:
         conditions = std::make_unique<ZBoolConditionManager>();
         timers = std::make_unique<ZTimerManager>();
         rooms = std::make_unique<ZRoomManager>();
+        SetRoomManager(rooms.get());
         floats = std::make_unique<ZValueFloatManager>();
         values = std::make_unique<ZValueEntityManager>();
         values->RegisterWithEngine();
@@ -115,6 +116,7 @@ protected:
         ZEntityType::Delete(recorderType);
         values.reset();
         floats.reset();
+        SetRoomManager(nullptr);
         rooms.reset();
         timers.reset();
         conditions.reset();

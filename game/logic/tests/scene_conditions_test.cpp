@@ -15,7 +15,7 @@ protected:
         LogicTest::SetUp();
         values->UnregisterFromEngine();
         values->RegisterWithEngine(); // now with the room manager's event
-        rooms->SetRoomCount(4);
+        for (int i = 0; i < 4; ++i) rooms->AddRoom(SRoom{});
         ASSERT_TRUE(BuildNativeEntityType(GetTypeInfo(TypeOf<ZRenderableEntity>()), nullptr, renderableType));
     }
     void TearDown() override {

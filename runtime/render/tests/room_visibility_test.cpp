@@ -9,9 +9,17 @@
 #include "runtime/render/ZRenderableEntity.h"
 #include "runtime/render/ZRoomManager.h"
 
-TEST(RoomManager, ARoomIsVisibleWithItsCoarseAndFineBits) {
+namespace {
+
+void AddRooms(ZRoomManager& rooms, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) rooms.AddRoom(SRoom{});
+}
+
+} // namespace
+
+TEST(RoomVisibility, ARoomIsVisibleWithItsCoarseAndFineBitsAndStartsHidden) {
     ZRoomManager rooms;
-    rooms.SetRoomCount(20000);
+    AddRooms(rooms, 20000);
     EXPECT_EQ(rooms.GetFineWords().Size(), 313u);
     EXPECT_EQ(rooms.GetCoarseWords().Size(), 3u);
     rooms.SetRoomVisible(9000, true);
@@ -28,9 +36,13 @@ TEST(RoomManager, ARoomIsVisibleWithItsCoarseAndFineBits) {
     rooms.SetRoomVisible(8999, false);
     EXPECT_EQ(rooms.GetCoarseWords()[1], 0u);
     rooms.SetRoomVisible(20000, true); // outside: nothing
+    rooms.AddRoom(SRoom{});
+    EXPECT_FALSE(rooms.IsRoomVisible(20000)) << "a new room is hidden";
+    rooms.Clear();
+    EXPECT_FALSE(rooms.IsRoomVisible(8999));
 }
 
-TEST(RoomManager, RenderablesAreFoundByTheirInterfaceAndMovesAreAnnouncedOnce) {
+TEST(RoomVisibility, RenderablesAreFoundByTheirInterfaceAndMovesAreAnnouncedOnce) {
     ASSERT_TRUE(CreateEntitySlotTable());
     RegisterRenderableEntityTypes();
     EXPECT_NE(GetTypeRegistry()->FindType("ZRenderableEntity"), nullptr);
@@ -44,7 +56,7 @@ TEST(RoomManager, RenderablesAreFoundByTheirInterfaceAndMovesAreAnnouncedOnce) {
         EXPECT_EQ(a.GetRoomIndex(), ZRenderableEntity::kNoRoom);
 
         ZRoomManager rooms;
-        rooms.SetRoomCount(4);
+        AddRooms(rooms, 4);
         int raised = 0;
         struct SCounter {
             int* m_pCount;
