@@ -13,6 +13,7 @@
 #include "game/logic/ZValueFloat.h"
 #include "game/logic/ZValueInt.h"
 #include "game/logic/ZValueInt_Operation.h"
+#include "game/logic/ZValueRepository.h"
 #include "game/logic/ZValueVector.h"
 #include "game/logic/ZWaveformGeneratorEntity.h"
 #include "game/main/levelflow/ISavableEntity.h"
@@ -20,6 +21,7 @@
 #include "runtime/entity/EntityModuleTypes.h"
 #include "runtime/entity/EntityRefTypes.h"
 #include "runtime/render/ZRenderableEntity.h"
+#include "runtime/repository/RepositoryTypes.h"
 #include "runtime/testlogic/IValueColorRGB.h"
 #include "runtime/testlogic/IValueFloat.h"
 #include "runtime/testlogic/IValueInt.h"
@@ -70,6 +72,7 @@ TArray<ZTypeInfo*> DescribeAll() {
     DescribeFloatValueTypes(out);
     DescribeVectorValueTypes(out);
     DescribeSwizzleTypes(out);
+    DescribeRepositoryValueTypes(out);
 
     // The template instances the properties use.
     RegisterRefAndArray<IBoolCondition>(out);
@@ -98,6 +101,7 @@ void RegisterGameLogicModuleTypes() {
     RegisterRenderableEntityTypes();
     RegisterTimerEventListenerType();
     RegisterSavableEntityTypes();
+    RegisterRepositoryTypes();
     static const TArray<ZTypeInfo*> s_aTypes = DescribeAll();
     for (ZTypeInfo* type : s_aTypes) GetTypeRegistry()->RegisterTypeOnce(type);
 }

@@ -34,7 +34,8 @@ const char* const kLogicClasses[] = {
     "ZValueBool_Set", "ZInputSignalEntity", "ZOutputSignalEntity", "ZOutputSignalDataEntity",
     "ZStateControllerEntity", "ZStateControllerProxyEntity", "ZStateEntity", "ZStateProxyEntity", "ZStateSetEntity",
     "ZWaveformGeneratorEntity", "ZGeomVisibleCondition", "ZSceneStructureCondition", "ZValueColorRGB",
-    "ZValueColorRGB_Changed"};
+    "ZValueColorRGB_Changed", "ZValueBool_Repository", "ZValueInt_Repository", "ZValueFloat_Repository",
+    "ZValueGuid_Repository"};
 
 const char* const kOtherTypes[] = {
     "ZStateControllerEntity.WrapMode", "ETargetPrintDestination", "ZValueBool_Operation.EEvaluationType",
@@ -81,7 +82,7 @@ TEST_F(LogicModuleTest, EveryClassOfTheCatalogueIsBuiltAndRunByTheNativeBlueprin
         factory.DestroyEntity(entity, nullptr, nullptr);
         std::free(memory);
     }
-    EXPECT_EQ(std::size(kLogicClasses), 58u);
+    EXPECT_EQ(std::size(kLogicClasses), 62u) << "with ZValueBase, the 63 classes of the module";
     // ZValueBase has no construct callback: nothing can be built from it.
     const ZTypeInfo* base = GetTypeRegistry()->FindType("ZValueBase");
     ASSERT_NE(base, nullptr);
