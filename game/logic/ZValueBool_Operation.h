@@ -28,10 +28,9 @@
 // that are all unbound, rules 0, 1 and 4 give true, rules 2, 3 and 5 false.
 bool EvaluateBoolRule(int32_t rule, const TArray<TEntityRef<IBoolCondition>>& operands, bool valueOnNoOperators);
 
-// The listening operations. Self gives each class its own evaluation enumeration.
-template <typename Self>
-class TValueBoolOperationBase : public ZEntityImpl, public IBoolCondition, public IBoolConditionListener {
-public:
+// The six rules as an enumeration of its own for each class (Tag) that names them.
+template <typename Tag>
+struct TBoolRules {
     enum EEvaluationType : int32_t {
         eAll = 0,
         eNone = 1,
@@ -40,6 +39,18 @@ public:
         eAllEqual = 4,
         eExactlyOne = 5,
     };
+};
+
+// The listening operations. Self gives each class its own evaluation enumeration.
+template <typename Self>
+class TValueBoolOperationBase : public ZEntityImpl,
+                                public IBoolCondition,
+                                public IBoolConditionListener,
+                                public TBoolRules<Self> {
+public:
+    using typename TBoolRules<Self>::EEvaluationType;
+    using TBoolRules<Self>::eAll;
+
     // Flags of the operation's state.
     static constexpr uint8_t kPublished = 0x1;
     static constexpr uint8_t kSubscribed = 0x2;
@@ -105,18 +116,11 @@ private:
     bool SignalsInEditMode() const override { return m_bSignalsInEditMode; }
 };
 
-class ZValueBool_OperationRecalc final : public ZEntityImpl, public IBoolCondition {
+class ZValueBool_OperationRecalc final : public ZEntityImpl,
+                                         public IBoolCondition,
+                                         public TBoolRules<ZValueBool_OperationRecalc> {
     VANTOR_LOGIC_ENTITY(ZValueBool_OperationRecalc)
 public:
-    enum EEvaluationType : int32_t {
-        eAll = 0,
-        eNone = 1,
-        eAny = 2,
-        eAnyFalse = 3,
-        eAllEqual = 4,
-        eExactlyOne = 5,
-    };
-
     explicit ZValueBool_OperationRecalc(const SEntityConstructionArgs& args) : ZEntityImpl(args) {}
 
     // Evaluates the rule now; false when reached again while it evaluates (a cycle).

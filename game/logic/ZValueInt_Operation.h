@@ -18,6 +18,12 @@
 #include "runtime/core/containers/TArray.h"
 #include "runtime/testlogic/IValueInt.h"
 
+// The six comparison codes as an enumeration of its own for each class (Tag) that names them.
+template <typename Tag>
+struct TIntComparisonCodes {
+    enum EEvaluationType : int32_t { EQUAL = 0, NOT_EQUAL = 1, LESS = 2, LESS_OR_EQUAL = 3, GREATER = 4, GREATER_OR_EQUAL = 5 };
+};
+
 // The comparison of a with b by the code (false for an unknown code).
 bool CompareInt(int32_t code, int32_t a, int32_t b);
 
@@ -28,10 +34,9 @@ int32_t SubtractInt(int32_t a, int32_t b);
 int32_t MultiplyInt(int32_t a, int32_t b);
 bool DivideInt(int32_t a, int32_t b, int32_t& result);
 
-class ZValueInt_Evaluation : public ZEntityImpl, public IBoolCondition {
+class ZValueInt_Evaluation : public ZEntityImpl, public IBoolCondition, public TIntComparisonCodes<ZValueInt_Evaluation> {
     VANTOR_LOGIC_ENTITY(ZValueInt_Evaluation)
 public:
-    enum EEvaluationType : int32_t { EQUAL = 0, NOT_EQUAL = 1, LESS = 2, LESS_OR_EQUAL = 3, GREATER = 4, GREATER_OR_EQUAL = 5 };
     static constexpr uint8_t kEvaluated = 0x1;
     static constexpr uint8_t kStarted = 0x2;
 
@@ -59,10 +64,9 @@ private:
     TValueChangeSubscription<IValueIntGet> m_Subscription;
 };
 
-class ZValueInt_Comparator : public ZEntityImpl, public IBoolCondition {
+class ZValueInt_Comparator : public ZEntityImpl, public IBoolCondition, public TIntComparisonCodes<ZValueInt_Comparator> {
     VANTOR_LOGIC_ENTITY(ZValueInt_Comparator)
 public:
-    enum EEvaluationType : int32_t { EQUAL = 0, NOT_EQUAL = 1, LESS = 2, LESS_OR_EQUAL = 3, GREATER = 4, GREATER_OR_EQUAL = 5 };
     static constexpr uint8_t kEvaluated = 0x1;
     static constexpr uint8_t kStarted = 0x2;
 
@@ -92,10 +96,9 @@ private:
     TValueChangeSubscription<IValueIntGet> m_Second;
 };
 
-class ZValueInt_Comparator_Poll : public ZEntityImpl {
+class ZValueInt_Comparator_Poll : public ZEntityImpl, public TIntComparisonCodes<ZValueInt_Comparator_Poll> {
     VANTOR_LOGIC_ENTITY(ZValueInt_Comparator_Poll)
 public:
-    enum EEvaluationType : int32_t { EQUAL = 0, NOT_EQUAL = 1, LESS = 2, LESS_OR_EQUAL = 3, GREATER = 4, GREATER_OR_EQUAL = 5 };
 
     explicit ZValueInt_Comparator_Poll(const SEntityConstructionArgs& args) : ZEntityImpl(args) {}
 
