@@ -14,6 +14,7 @@
 #include "game/logic/ZWaveformGeneratorEntity.h"
 #include "game/main/levelflow/ZSavableRegistry.h"
 #include "game/main/levelflow/ZSaveContext.h"
+#include "runtime/core/jobs/tests/JqTestSupport.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
 #include "runtime/entity/ZCppEntityBlueprintFactory.h"
 
@@ -117,6 +118,11 @@ TEST_F(LogicModuleTest, TheModuleBuildsItsManagersAndRegistersThemAsSavables) {
 }
 
 TEST_F(LogicModuleTest, ValueEntitiesSavesChangedValuesAndRestoresWhatStillResolves) {
+    // The copies run on job-queue workers.
+    ASSERT_EQ(JqInit(jqtest::AllQueuesConfig(3)), 3);
+    struct SStopWorkers {
+        ~SStopWorkers() { JqShutdown(); }
+    } stopWorkers;
     ZSavableRegistry registry;
     ASSERT_TRUE(registry.Register("ValueEntities"_zs, values.get()));
 

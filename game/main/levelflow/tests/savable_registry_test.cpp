@@ -10,6 +10,7 @@
 #include "game/main/levelflow/ZSavableRegistry.h"
 #include "game/main/levelflow/ZSaveContext.h"
 #include "runtime/core/jobs/JobQueue.h"
+#include "runtime/core/jobs/tests/JqTestSupport.h"
 #include "runtime/core/reflection/ZTypeRegistry.h"
 
 namespace {
@@ -96,6 +97,10 @@ TEST(SaveContext, ThreadsGetDisjointRuns) {
 
 TEST(SavableRegistry, SavesInOneJobGroupAndLoadsByName) {
     GetTypeRegistry();
+    ASSERT_EQ(JqInit(jqtest::AllQueuesConfig(2)), 2); // the savables' jobs run on workers
+    struct SStopWorkers {
+        ~SStopWorkers() { JqShutdown(); }
+    } stopWorkers;
     ZSavableRegistry registry;
     ZJobSavable a, b;
     EXPECT_EQ(ZSavableRegistry::GetSavableId("a"_zs), 0xE40C292Cu);
