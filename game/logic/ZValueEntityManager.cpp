@@ -126,11 +126,14 @@ void ZValueEntityManager::RegisterWithEngine() {
             m_bRegisteredFrameUpdate = true;
         }
     }
-    if (m_pRoomManager == nullptr) {
-        m_pRoomManager = GetRoomManager();
-        if (m_pRoomManager != nullptr) {
-            m_pRoomManager->GetRoomChangeEvent().AddListener(ZDelegate<void()>(this, &ZValueEntityManager::OnRoomsChanged));
-        }
+    HookRoomManager();
+}
+
+void ZValueEntityManager::HookRoomManager() {
+    if (m_pRoomManager != nullptr) return;
+    m_pRoomManager = GetRoomManager();
+    if (m_pRoomManager != nullptr) {
+        m_pRoomManager->GetRoomChangeEvent().AddListener(ZDelegate<void()>(this, &ZValueEntityManager::OnRoomsChanged));
     }
 }
 
@@ -215,6 +218,8 @@ void ZValueEntityManager::RemoveWatch(const ZEntityRef& watched, const ValueWatc
 }
 
 void ZValueEntityManager::FrameUpdate(const SGameUpdateEvent&) {
+    // A scene's room manager may come after the module registered: it is listened to from then on.
+    HookRoomManager();
     // Watches: an entry whose visibility changed tells its listeners. The new visibility is stored
     // first and the listeners are called on copies, so a listener may add or remove watches.
     for (uint32_t i = 0; i < m_aWatches.Size(); ++i) {

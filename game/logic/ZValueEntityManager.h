@@ -109,7 +109,8 @@ public:
     ~ZValueEntityManager() override;
 
     // Registers the frame update and the room handler (with the process's game loop and room
-    // managers, when they exist).
+    // managers, when they exist; a room manager installed later is listened to from the next
+    // frame update on).
     void RegisterWithEngine();
     void UnregisterFromEngine();
 
@@ -171,6 +172,7 @@ private:
     };
 
     SValueWatchEntry* FindWatch(const ZEntityRef& watched);
+    void HookRoomManager();
     template <typename TElement>
     void SaveFamily(EFamily family, TArray<uint32_t>& indices, TArray<TElement>& data, SSaveContext& context);
 

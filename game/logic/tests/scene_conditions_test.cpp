@@ -13,8 +13,12 @@ class SceneConditionTest : public LogicTest {
 protected:
     void SetUp() override {
         LogicTest::SetUp();
+        // The room manager comes after the value entity manager registered: its first frame
+        // update listens to it.
         values->UnregisterFromEngine();
-        values->RegisterWithEngine(); // now with the room manager's event
+        SetRoomManager(nullptr);
+        values->RegisterWithEngine();
+        SetRoomManager(rooms.get());
         for (int i = 0; i < 4; ++i) rooms->AddRoom(SRoom{});
         ASSERT_TRUE(BuildNativeEntityType(GetTypeInfo(TypeOf<ZRenderableEntity>()), nullptr, renderableType));
     }
