@@ -2,6 +2,7 @@
 
 #include "application/engine/ZPlainModule.h"
 #include "game/ai/ZGameAIModule.h"
+#include "game/logic/ZGameLogicModule.h"
 #include "game/input/ZGameInputModule.h"
 #include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/module/ZModuleManager.h"
@@ -13,6 +14,7 @@
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
 #include "runtime/repository/ZRuntimeRepositoryModule.h"
 #include "runtime/resource/ZRuntimeResourceModule.h"
+#include "runtime/testlogic/ZRuntimeTestLogicModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -156,7 +158,7 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZRuntimeInputModule>,        // Runtime.Input
     &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
-    &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
+    &PlainModule<32>,  &PlainModule<33>, &Module<ZRuntimeTestLogicModule>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
     &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder
     &Module<ZRuntimeReasoninggridModule>, // Runtime.Reasoninggrid
     &PlainModule<40>,
@@ -168,7 +170,8 @@ constexpr ModuleGetter kModules[] = {
     &PlainModule<60>,  &PlainModule<61>, &PlainModule<62>, &PlainModule<63>, &PlainModule<64>, &PlainModule<65>,
     &PlainModule<66>,  &PlainModule<67>,
     // Game modules with their own registration functions.
-    &PlainModule<68>,  &PlainModule<69>,
+    &GetGameLogicModule,                 // game.logic
+    &PlainModule<69>,
     &GetGameAIModule,                    // Game.AI
     &GetGameInputModule,                 // game.input
     &PlainModule<72>, &PlainModule<73>,

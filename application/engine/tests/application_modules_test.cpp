@@ -9,6 +9,7 @@
 #include "application/engine/ZPlainModule.h"
 #include "game/ai/ZGameAIModule.h"
 #include "game/input/ZGameInputModule.h"
+#include "game/logic/ZGameLogicModule.h"
 #include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
@@ -20,6 +21,7 @@
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
 #include "runtime/repository/ZRuntimeRepositoryModule.h"
 #include "runtime/resource/ZRuntimeResourceModule.h"
+#include "runtime/testlogic/ZRuntimeTestLogicModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -114,9 +116,12 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_EQ(at(72), GetGameInputModule());
     EXPECT_TRUE(IsA<ZGameAIModule>(at(71)));
     EXPECT_EQ(at(71), GetGameAIModule());
+    EXPECT_TRUE(IsA<ZRuntimeTestLogicModule>(at(35)));
+    EXPECT_TRUE(IsA<ZGameLogicModule>(at(69)));
+    EXPECT_EQ(at(69), GetGameLogicModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 23);
+    EXPECT_EQ(plain, 74 - 25);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
