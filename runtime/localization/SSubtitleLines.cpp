@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/core/string/ZStringFormat.h"
+#include <cstdio>
 
 namespace {
 
@@ -121,13 +121,15 @@ int32_t SSubtitleLines::RemainingLines() const {
 }
 
 ZString FormatDuration(double seconds, bool withMilliseconds) {
+    // The string formatter's "{0,02d}" and "{0,03d}" forms: zero-padded decimals.
     const int32_t hours = int32_t(seconds / 3600.0);
     const int32_t minutes = int32_t(seconds / 60.0) % 60;
     const int32_t whole = int32_t(std::fmod(seconds, 60.0));
-    ZString text = ZString::FormatArgs("{0,02d}:{1,02d}:{2,02d}"_zs, hours, minutes, whole);
-    if (withMilliseconds) {
+    char text[64];
+    int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, whole);
+    if (withMilliseconds && length > 0 && size_t(length) < sizeof text) {
         const int32_t milliseconds = int32_t((seconds - std::trunc(seconds)) * 1000.0);
-        text += ZString::FormatArgs(":{0,03d}"_zs, milliseconds);
+        length += std::snprintf(text + length, sizeof text - size_t(length), ":%03d", milliseconds);
     }
-    return text;
+    return ZString::FromCString(text);
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 
+#include "platform/os/tests/TempFolder.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
 #include "runtime/localization/LocalizedText.h"
 #include "runtime/localization/ZLocalizationInstaller.h"
@@ -32,6 +34,23 @@ inline ZRuntimeResourceID IdOf(const char* path) { return ZRuntimeResourceID::Fr
 
 inline constexpr uint8_t kInstallDependency = MakeResourceReferenceFlags(RESOURCE_REFERENCE_INSTALL_DEPENDENCY);
 
+// An application whose project folder holds a package definition (the package manager that the
+// localization manager's language list makes reads it): one chunk and the language "fr".
+class ZApplicationWithPackages : public ZScopedTestApplication {
+public:
+    ZApplicationWithPackages() {
+        SetOption("PROJECT_PATH"_zs, ZString::FromCString((m_Folder.Path() + "/").c_str()));
+        SetOption("RUNTIME_PATH"_zs, "."_zs);
+        if (FILE* file = std::fopen((m_Folder / "packagedefinition.txt").c_str(), "w")) {
+            std::fputs("@chunk\nassembly:/a.entity\n@lang fr\n", file);
+            std::fclose(file);
+        }
+    }
+
+private:
+    platform_test::TempFolder m_Folder;
+};
+
 // The test key, an application for options, a resource system and the four localization installers.
 class LocalizationResources : public testing::Test {
 protected:
@@ -42,7 +61,7 @@ protected:
     ZResourcePtr Load(const char* path) { return m_Resources.Manager().LoadResourceBlocking(IdOf(path)); }
 
     ZScopedTextKey m_Key;
-    ZScopedTestApplication m_Application;
+    ZApplicationWithPackages m_Application;
     ZTestResourceSystem m_Resources;
     ZTextListInstaller m_TextLists;
     ZTextLineInstaller m_TextLines;
