@@ -5,7 +5,9 @@
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/localization/ZRuntimeLocalizationModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
@@ -139,7 +141,9 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZSystemPhysicsModule>,       // System.Physics
     &Module<ZSystemPusherModule>,        // System.Pusher
     &PlainModule<13>,                    // System.VR.Oculus
-    &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
+    &PlainModule<14>,  &PlainModule<15>,
+    &Module<ZRuntimeLocalizationModule>, // Runtime.Localization
+    &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
     &Module<ZRuntimeEntityModule>,       // Runtime.Entity
     &PlainModule<21>,  &PlainModule<22>,
     &Module<ZRuntimeInputModule>,        // Runtime.Input
@@ -149,7 +153,9 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder
     &PlainModule<39>,  &PlainModule<40>,
     &Module<ZSystemCrowdsModule>,        // System.Crowds
-    &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>, &PlainModule<46>, &PlainModule<47>,
+    &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>,
+    &Module<ZRuntimeGameStatsModule>,    // Runtime.GameStats
+    &PlainModule<47>,
     &PlainModule<48>,  &PlainModule<49>, &PlainModule<50>, &PlainModule<51>, &PlainModule<52>, &PlainModule<53>,
     &PlainModule<54>,  &PlainModule<55>, &PlainModule<56>, &PlainModule<57>, &PlainModule<58>, &PlainModule<59>,
     &PlainModule<60>,  &PlainModule<61>, &PlainModule<62>, &PlainModule<63>, &PlainModule<64>, &PlainModule<65>,

@@ -12,7 +12,9 @@
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/localization/ZRuntimeLocalizationModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
@@ -103,7 +105,9 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_EQ(at(72), GetGameInputModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 17);
+    EXPECT_TRUE(IsA<ZRuntimeLocalizationModule>(at(17)));
+    EXPECT_TRUE(IsA<ZRuntimeGameStatsModule>(at(47)));
+    EXPECT_EQ(plain, 74 - 19);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
