@@ -5,6 +5,7 @@
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
 #include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "runtime/localization/ZRuntimeLocalizationModule.h"
@@ -149,7 +150,9 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZRuntimeInputModule>,        // Runtime.Input
     &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
-    &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
+    &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>,
+    &Module<ZRuntimeGameEntitiesModule>, // Runtime.GameEntities
+    &PlainModule<36>, &PlainModule<37>,
     &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder
     &PlainModule<39>,  &PlainModule<40>,
     &Module<ZSystemCrowdsModule>,        // System.Crowds

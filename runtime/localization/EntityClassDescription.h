@@ -16,6 +16,7 @@
 //       .Pin("Open", MakePinHandler(&ZDoorEntity::OnOpen))
 //       .Finish();
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/core/config/Crc32.h"
@@ -86,7 +87,9 @@ public:
         const SEntityPropertyRecord* records = Keep(m_aRecords);
         for (size_t i = 0; i < m_aMemberNames.size(); ++i) m_aMembers.push_back(MakeEntityMember(m_aMemberNames[i], records[i]));
         std::vector<STypeConstructor> constructors;
-        if (m_bConstructible) constructors.push_back(MakeEntityConstructor<C>());
+        if constexpr (!std::is_abstract_v<C>) {
+            if (m_bConstructible) constructors.push_back(MakeEntityConstructor<C>());
+        }
         std::vector<SInterfaceTableEntry> table;
         for (const STypeBase& entry : m_aInterfaces) table.push_back(SInterfaceTableEntry{entry.m_pType, entry.m_nOffset});
         table.push_back(SInterfaceTableEntry{nullptr, 0});

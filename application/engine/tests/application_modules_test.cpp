@@ -12,6 +12,7 @@
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
 #include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "runtime/localization/ZRuntimeLocalizationModule.h"
@@ -107,7 +108,8 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
     EXPECT_TRUE(IsA<ZRuntimeLocalizationModule>(at(17)));
     EXPECT_TRUE(IsA<ZRuntimeGameStatsModule>(at(47)));
-    EXPECT_EQ(plain, 74 - 19);
+    EXPECT_TRUE(IsA<ZRuntimeGameEntitiesModule>(at(36)));
+    EXPECT_EQ(plain, 74 - 20);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
