@@ -87,7 +87,9 @@ void ZCameraTriggerBase::ListenToNamedEvent(bool listen) {
 
 void* ZCameraConeTriggerEntity::QueryInterface(TypeID type) { return QueryDescribedInterface(this, type); }
 
-void ZCameraConeTriggerEntity::SetAperture(float degrees) { m_fCosHalfAperture = std::cos(degrees * kPi / 360.0f); }
+// In double precision: an aperture of 180 degrees keeps a cosine that is not below 0, so the
+// boundary plane stays outside.
+void ZCameraConeTriggerEntity::SetAperture(float degrees) { m_fCosHalfAperture = float(std::cos(double(degrees) * M_PI / 360.0)); }
 
 float ZCameraConeTriggerEntity::GetAperture() const { return std::acos(m_fCosHalfAperture) * 360.0f / kPi; }
 
@@ -125,7 +127,7 @@ void ZCameraConeTriggerEntity::FrameUpdate(const SGameUpdateEvent&) {
 
 void* ZCameraPlaneAlignedTriggerEntity::QueryInterface(TypeID type) { return QueryDescribedInterface(this, type); }
 
-void ZCameraPlaneAlignedTriggerEntity::SetTolerance(float degrees) { m_fCosTolerance = std::cos(degrees * kPi / 180.0f); }
+void ZCameraPlaneAlignedTriggerEntity::SetTolerance(float degrees) { m_fCosTolerance = float(std::cos(double(degrees) * M_PI / 180.0)); }
 
 float ZCameraPlaneAlignedTriggerEntity::GetTolerance() const { return std::acos(m_fCosTolerance) * 180.0f / kPi; }
 
