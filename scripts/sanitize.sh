@@ -11,7 +11,7 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 
 # Test programs whose code shares state between threads: the string collection, the pools and
 # events, the heaps and their owner table, the job queue and threads, the OS layer's locks, the
-# entity slot table and weak entity handles.
+# entity slot table and weak entity handles, and the save jobs of the save context and logic values.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -21,6 +21,8 @@ programs=(
   runtime/resource/runtime_resource_tests
   runtime/entity/runtime_entity_tests
   runtime/pathfinder/runtime_pathfinder_tests
+  game/main/levelflow/game_main_levelflow_tests
+  game/logic/game_logic_tests
 )
 
 # The job queue's races are a matter of timing and may show once in dozens of runs: its program

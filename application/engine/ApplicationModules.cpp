@@ -1,6 +1,7 @@
 #include "application/engine/ApplicationModules.h"
 
 #include "application/engine/ZPlainModule.h"
+#include "game/logic/ZGameLogicModule.h"
 #include "game/input/ZGameInputModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
@@ -10,6 +11,7 @@
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "runtime/localization/ZRuntimeLocalizationModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
+#include "runtime/testlogic/ZRuntimeTestLogicModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -150,7 +152,7 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZRuntimeInputModule>,        // Runtime.Input
     &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
-    &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>,
+    &PlainModule<32>,  &PlainModule<33>, &Module<ZRuntimeTestLogicModule>,
     &Module<ZRuntimeGameEntitiesModule>, // Runtime.GameEntities
     &PlainModule<36>, &PlainModule<37>,
     &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder
@@ -164,7 +166,7 @@ constexpr ModuleGetter kModules[] = {
     &PlainModule<60>,  &PlainModule<61>, &PlainModule<62>, &PlainModule<63>, &PlainModule<64>, &PlainModule<65>,
     &PlainModule<66>,  &PlainModule<67>,
     // Game modules with their own registration functions.
-    &PlainModule<68>,  &PlainModule<69>, &PlainModule<70>,
+    &GetGameLogicModule, &PlainModule<69>, &PlainModule<70>,
     &GetGameInputModule,                 // game.input
     &PlainModule<72>, &PlainModule<73>,
 };

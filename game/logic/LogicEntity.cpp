@@ -77,6 +77,34 @@ void RemoveBoolListener(const TEntityRef<IBoolCondition>& source, ZEntityImpl& l
     }
 }
 
+bool AppendDependency(const TEntityRef<IBoolCondition>& source, TArray<TEntityRef<IBoolCondition>>& dependencies) {
+    if (!source) return false;
+    dependencies.PushBack(source);
+    return true;
+}
+
+bool AppendDependencies(const TArray<TEntityRef<IBoolCondition>>& operands,
+                        TArray<TEntityRef<IBoolCondition>>& dependencies) {
+    bool any = false;
+    for (const TEntityRef<IBoolCondition>& operand : operands) any = AppendDependency(operand, dependencies) || any;
+    return any;
+}
+
+void ZBoolSourceLink::Subscribe(const TEntityRef<IBoolCondition>& source, ZEntityImpl& owner,
+                                IBoolConditionListener* listener) {
+    if (m_bSubscribed || !source) return;
+    AddBoolListener(source, owner, listener);
+    m_Source = source;
+    m_bSubscribed = true;
+}
+
+void ZBoolSourceLink::Unsubscribe(ZEntityImpl& owner, IBoolConditionListener* listener) {
+    if (!m_bSubscribed) return;
+    RemoveBoolListener(m_Source, owner, listener);
+    m_Source = TEntityRef<IBoolCondition>();
+    m_bSubscribed = false;
+}
+
 void RegisterForLevelStart(ZEntityImpl& entity) {
     if (ZNamedGameEventManager* events = ZNamedGameEventManager::GetInstance()) {
         events->AddListener(eNamedGameEvent_SceneStarting, &entity);

@@ -122,11 +122,51 @@ void AddBoolListener(const TEntityRef<IBoolCondition>& source, ZEntityImpl& list
 void RemoveBoolListener(const TEntityRef<IBoolCondition>& source, ZEntityImpl& listener,
                         IBoolConditionListener* listenerPart);
 
+// Appends the source when it is present; whether it appended (GetDependencies of a follower).
+bool AppendDependency(const TEntityRef<IBoolCondition>& source, TArray<TEntityRef<IBoolCondition>>& dependencies);
+// Appends every bound operand; whether it appended any.
+bool AppendDependencies(const TArray<TEntityRef<IBoolCondition>>& operands,
+                        TArray<TEntityRef<IBoolCondition>>& dependencies);
+
+// A follower's listening to one source condition: subscribed at most once, and removed from the
+// very source it was made on, whatever the follower's reference holds by then.
+class ZBoolSourceLink {
+public:
+    // Subscribes to the source unless subscribed already (nothing for an absent source).
+    void Subscribe(const TEntityRef<IBoolCondition>& source, ZEntityImpl& owner, IBoolConditionListener* listener);
+    // Removes the listener from the source it subscribed to.
+    void Unsubscribe(ZEntityImpl& owner, IBoolConditionListener* listener);
+    bool IsSubscribed() const { return m_bSubscribed; }
+
+private:
+    TEntityRef<IBoolCondition> m_Source;
+    bool m_bSubscribed = false;
+};
+
 // ---- level start and frame calls ----------------------------------------------------------------
 
 // The entity's place in the set of the level-start event (named game event 2).
 void RegisterForLevelStart(ZEntityImpl& entity);
 void UnregisterFromLevelStart(ZEntityImpl& entity);
+
+// An entity's membership of the level-start set: Update(entity, wanted) joins or leaves it as
+// wanted; the entity calls Update(entity, false) when it stops and when it goes.
+class ZLevelStartMembership {
+public:
+    void Update(ZEntityImpl& entity, bool wanted) {
+        if (wanted && !m_bRegistered) {
+            RegisterForLevelStart(entity);
+            m_bRegistered = true;
+        } else if (!wanted && m_bRegistered) {
+            UnregisterFromLevelStart(entity);
+            m_bRegistered = false;
+        }
+    }
+    bool IsRegistered() const { return m_bRegistered; }
+
+private:
+    bool m_bRegistered = false;
+};
 
 // The priority of the logic entities' frame calls.
 inline constexpr int32_t kLogicFrameUpdatePriority = 104;

@@ -67,9 +67,7 @@ void ZGeomVisibleCondition::OnWatchChanged(const SValueWatchEntry& entry) {
 
 // ---- ZSceneStructureCondition ---------------------------------------------------------------------
 
-ZSceneStructureCondition::~ZSceneStructureCondition() {
-    if (m_bSubscribed) RemoveBoolListener(m_rSource, *this, this);
-}
+ZSceneStructureCondition::~ZSceneStructureCondition() { m_Link.Unsubscribe(*this, this); }
 
 TEntityRef<IBoolCondition> ZSceneStructureCondition::FindSource() {
     const ZEntityRef self = GetEntityRef();
@@ -88,19 +86,13 @@ TEntityRef<IBoolCondition> ZSceneStructureCondition::FindSource() {
 void ZSceneStructureCondition::PostInit() {
     ZEntityImpl::PostInit();
     m_rSource = FindSource();
-    if (!m_bSubscribed && m_rSource) {
-        AddBoolListener(m_rSource, *this, this);
-        m_bSubscribed = true;
-    }
+    m_Link.Subscribe(m_rSource, *this, this);
     Handle(m_rSource ? m_rSource->GetValue() : false);
 }
 
 void ZSceneStructureCondition::Deinit() {
     ZEntityImpl::Deinit();
-    if (m_bSubscribed) {
-        RemoveBoolListener(m_rSource, *this, this);
-        m_bSubscribed = false;
-    }
+    m_Link.Unsubscribe(*this, this);
 }
 
 bool ZSceneStructureCondition::GetValue() {
@@ -110,9 +102,7 @@ bool ZSceneStructureCondition::GetValue() {
 }
 
 bool ZSceneStructureCondition::GetDependencies(TArray<TEntityRef<IBoolCondition>>& dependencies) {
-    if (!m_rSource) return false;
-    dependencies.PushBack(m_rSource);
-    return true;
+    return AppendDependency(m_rSource, dependencies);
 }
 
 void ZSceneStructureCondition::Handle(bool value) {

@@ -69,7 +69,7 @@ private:
     void Handle(bool value);
 
     TEntityRef<IBoolCondition> m_rSource;
-    bool m_bSubscribed = false;
+    ZBoolSourceLink m_Link;
     bool m_bHandling = false;
     bool m_bReading = false;
 };

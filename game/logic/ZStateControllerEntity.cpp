@@ -220,9 +220,7 @@ void ZStateEntity::OnSetNextPin() {
 
 // ---- ZStateProxyEntity ----------------------------------------------------------------------------
 
-ZStateProxyEntity::~ZStateProxyEntity() {
-    if (m_bSubscribed) RemoveBoolListener(StateCondition(), *this, this);
-}
+ZStateProxyEntity::~ZStateProxyEntity() { m_Link.Unsubscribe(*this, this); }
 
 TEntityRef<IBoolCondition> ZStateProxyEntity::StateCondition() const {
     return MakeEntityRef<IBoolCondition>(m_rState.GetEntityRef(), m_rState.GetRawPointer());
@@ -232,26 +230,20 @@ void ZStateProxyEntity::PostInit() {
     ZEntityImpl::PostInit();
     m_bStarted = true;
     if (m_rState) {
-        AddBoolListener(StateCondition(), *this, this);
-        m_bSubscribed = true;
+        m_Link.Subscribe(StateCondition(), *this, this);
         Handle(m_rState->m_bIsCurrent);
     }
 }
 
 void ZStateProxyEntity::Deinit() {
     ZEntityImpl::Deinit();
-    if (m_bSubscribed) {
-        RemoveBoolListener(StateCondition(), *this, this);
-        m_bSubscribed = false;
-    }
+    m_Link.Unsubscribe(*this, this);
 }
 
 bool ZStateProxyEntity::GetValue() { return m_rState ? m_rState->m_bIsCurrent : false; }
 
 bool ZStateProxyEntity::GetDependencies(TArray<TEntityRef<IBoolCondition>>& dependencies) {
-    if (!m_rState) return false;
-    dependencies.PushBack(StateCondition());
-    return true;
+    return AppendDependency(StateCondition(), dependencies);
 }
 
 void ZStateProxyEntity::Handle(bool value) {

@@ -170,7 +170,7 @@ private:
     void Handle(bool value);
 
     bool m_bStarted = false;
-    bool m_bSubscribed = false;
+    ZBoolSourceLink m_Link;
 };
 
 void DescribeStateControllerTypes(TArray<ZTypeInfo*>& out);

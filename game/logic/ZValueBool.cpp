@@ -35,25 +35,19 @@ void ZValueBool::OnValuePropertySet() { PublishBool(*this, this, &m_bValue, fals
 
 ZValueBoolBasic::~ZValueBoolBasic() {
     LeaveChangedBools(GetEntityRefDirect());
-    if (m_bRegisteredForLevelStart) UnregisterFromLevelStart(*this);
+    m_LevelStart.Update(*this, false);
 }
 
 void ZValueBoolBasic::PostInit() {
     ZEntityImpl::PostInit();
     // The first signal goes out whatever the level state: only the global switch applies.
     if (m_bFireOnInit) SignalBoolOutputs(*this, &m_bValue);
-    if (m_bFireOnLevelStart && !m_bRegisteredForLevelStart) {
-        RegisterForLevelStart(*this);
-        m_bRegisteredForLevelStart = true;
-    }
+    if (m_bFireOnLevelStart) m_LevelStart.Update(*this, true);
 }
 
 void ZValueBoolBasic::Deinit() {
     ZEntityImpl::Deinit();
-    if (m_bRegisteredForLevelStart) {
-        UnregisterFromLevelStart(*this);
-        m_bRegisteredForLevelStart = false;
-    }
+    m_LevelStart.Update(*this, false);
 }
 
 void ZValueBoolBasic::OnNamedGameEvent(uint32_t) { PublishWithOutputs(); }
@@ -106,37 +100,25 @@ void ZValueBool_Poll::OnGetPin() {
 // ---- ZValueBool_Get -----------------------------------------------------------------------------
 
 ZValueBool_Get::~ZValueBool_Get() {
-    if (m_bRegisteredForLevelStart) UnregisterFromLevelStart(*this);
-    if (m_bSubscribed) RemoveBoolListener(m_rValueEntity, *this, this);
+    m_LevelStart.Update(*this, false);
+    m_Source.Unsubscribe(*this, this);
 }
 
 void ZValueBool_Get::Subscribe() {
-    if (!m_bSubscribed && m_rValueEntity) {
-        AddBoolListener(m_rValueEntity, *this, this);
-        m_bSubscribed = true;
-    }
+    m_Source.Subscribe(m_rValueEntity, *this, this);
     Handle(m_rValueEntity ? m_rValueEntity->GetValue() : false);
 }
 
 void ZValueBool_Get::PostInit() {
     ZEntityImpl::PostInit();
-    if (m_bFireOnLevelStart && !m_bRegisteredForLevelStart) {
-        RegisterForLevelStart(*this);
-        m_bRegisteredForLevelStart = true;
-    }
+    if (m_bFireOnLevelStart) m_LevelStart.Update(*this, true);
     Subscribe();
 }
 
 void ZValueBool_Get::Deinit() {
     ZEntityImpl::Deinit();
-    if (m_bRegisteredForLevelStart) {
-        UnregisterFromLevelStart(*this);
-        m_bRegisteredForLevelStart = false;
-    }
-    if (m_bSubscribed) {
-        RemoveBoolListener(m_rValueEntity, *this, this);
-        m_bSubscribed = false;
-    }
+    m_LevelStart.Update(*this, false);
+    m_Source.Unsubscribe(*this, this);
 }
 
 void ZValueBool_Get::OnNamedGameEvent(uint32_t) { Handle(GetValue()); }
@@ -149,9 +131,7 @@ bool ZValueBool_Get::GetValue() {
 }
 
 bool ZValueBool_Get::GetDependencies(TArray<TEntityRef<IBoolCondition>>& dependencies) {
-    if (!m_rValueEntity) return false;
-    dependencies.PushBack(m_rValueEntity);
-    return true;
+    return AppendDependency(m_rValueEntity, dependencies);
 }
 
 void ZValueBool_Get::OnConditionChanged(const TEntityRef<IBoolCondition>&, bool value) { Handle(value); }
@@ -166,50 +146,34 @@ void ZValueBool_Get::Handle(bool value) {
     NotifyBoolListeners(*this, this, value);
 }
 
-void ZValueBool_Get::OnValueEntityChanged(const TEntityRef<IBoolCondition>& old) {
-    if (m_bSubscribed) {
-        RemoveBoolListener(old, *this, this);
-        m_bSubscribed = false;
-    }
+void ZValueBool_Get::OnValueEntityChanged(const TEntityRef<IBoolCondition>&) {
+    m_Source.Unsubscribe(*this, this);
     Subscribe();
 }
 
-void ZValueBool_Get::OnFireOnLevelStartChanged() {
-    if (m_bFireOnLevelStart && !m_bRegisteredForLevelStart) {
-        RegisterForLevelStart(*this);
-        m_bRegisteredForLevelStart = true;
-    } else if (!m_bFireOnLevelStart && m_bRegisteredForLevelStart) {
-        UnregisterFromLevelStart(*this);
-        m_bRegisteredForLevelStart = false;
-    }
-}
+void ZValueBool_Get::OnFireOnLevelStartChanged() { m_LevelStart.Update(*this, m_bFireOnLevelStart); }
 
 // ---- ZValueBool_Proxy ---------------------------------------------------------------------------
 
 ZValueBool_Proxy::~ZValueBool_Proxy() {
-    if (m_bSubscribed) RemoveBoolListener(m_rValueEntity, *this, this);
+    m_Source.Unsubscribe(*this, this);
     LeaveChangedBools(GetEntityRefDirect());
 }
 
 void ZValueBool_Proxy::PostInit() {
     ZEntityImpl::PostInit();
-    Rebind(TEntityRef<IBoolCondition>());
+    Rebind();
     // Always saved, whether or not it changes.
     if (ZValueEntityManager* manager = Manager()) manager->InsertChanged(ZValueEntityManager::FAMILY_BOOL, GetEntityRef());
 }
 
 void ZValueBool_Proxy::Deinit() {
     ZEntityImpl::Deinit();
-    if (m_bSubscribed) {
-        RemoveBoolListener(m_rValueEntity, *this, this);
-        m_bSubscribed = false;
-    }
+    m_Source.Unsubscribe(*this, this);
 }
 
 bool ZValueBool_Proxy::GetDependencies(TArray<TEntityRef<IBoolCondition>>& dependencies) {
-    if (!m_rValueEntity) return false;
-    dependencies.PushBack(m_rValueEntity);
-    return true;
+    return AppendDependency(m_rValueEntity, dependencies);
 }
 
 void ZValueBool_Proxy::OnConditionChanged(const TEntityRef<IBoolCondition>&, bool value) { Handle(value); }
@@ -224,19 +188,13 @@ void ZValueBool_Proxy::Handle(bool value) {
     NotifyBoolListeners(*this, this, m_bValue);
 }
 
-void ZValueBool_Proxy::Rebind(const TEntityRef<IBoolCondition>& old) {
-    if (m_bSubscribed) {
-        RemoveBoolListener(old, *this, this);
-        m_bSubscribed = false;
-    }
-    if (m_rValueEntity) {
-        AddBoolListener(m_rValueEntity, *this, this);
-        m_bSubscribed = true;
-    }
+void ZValueBool_Proxy::Rebind() {
+    m_Source.Unsubscribe(*this, this);
+    m_Source.Subscribe(m_rValueEntity, *this, this);
     Handle(m_rValueEntity ? m_rValueEntity->GetValue() : false);
 }
 
-void ZValueBool_Proxy::OnValueEntityChanged(const TEntityRef<IBoolCondition>& old) { Rebind(old); }
+void ZValueBool_Proxy::OnValueEntityChanged(const TEntityRef<IBoolCondition>&) { Rebind(); }
 
 void ZValueBool_Proxy::OnGetConditionPin() {
     const ZVariantRef argument(TypeOf<TEntityRef<IBoolCondition>>(), &m_rValueEntity);
@@ -246,9 +204,8 @@ void ZValueBool_Proxy::OnGetConditionPin() {
 void ZValueBool_Proxy::OnSetConditionPin(const ZVariantRef* argument, uint32_t) {
     ZEntityRef entity;
     if (!EntityRefFromArgument(argument, entity)) return;
-    const TEntityRef<IBoolCondition> old = m_rValueEntity;
     m_rValueEntity = entity;
-    Rebind(old);
+    Rebind();
 }
 
 void ZValueBool_Proxy::OnSetValuePin(bool value) {
@@ -287,7 +244,7 @@ void ZValueBool_EntityProperty::Toggle() {
 // ---- ZValueBool_Frame -----------------------------------------------------------------------------
 
 ZValueBool_Frame::~ZValueBool_Frame() {
-    if (m_bSubscribed) RemoveBoolListener(m_rValueEntity, *this, this);
+    m_Source.Unsubscribe(*this, this);
     if (ZValueEntityManager* manager = Manager()) {
         if (m_bQueued) manager->RemoveDeferred(GetEntityRefDirect());
         manager->EraseChanged(ZValueEntityManager::FAMILY_BOOL, GetEntityRefDirect());
@@ -296,19 +253,13 @@ ZValueBool_Frame::~ZValueBool_Frame() {
 
 void ZValueBool_Frame::PostInit() {
     ZEntityImpl::PostInit();
-    if (!m_bSubscribed && m_rValueEntity) {
-        AddBoolListener(m_rValueEntity, *this, this);
-        m_bSubscribed = true;
-    }
+    m_Source.Subscribe(m_rValueEntity, *this, this);
     Queue();
 }
 
 void ZValueBool_Frame::Deinit() {
     ZEntityImpl::Deinit();
-    if (m_bSubscribed) {
-        RemoveBoolListener(m_rValueEntity, *this, this);
-        m_bSubscribed = false;
-    }
+    m_Source.Unsubscribe(*this, this);
     if (m_bQueued) {
         if (ZValueEntityManager* manager = Manager()) manager->RemoveDeferred(GetEntityRef());
         m_bQueued = false;
@@ -316,9 +267,7 @@ void ZValueBool_Frame::Deinit() {
 }
 
 bool ZValueBool_Frame::GetDependencies(TArray<TEntityRef<IBoolCondition>>& dependencies) {
-    if (!m_rValueEntity) return false;
-    dependencies.PushBack(m_rValueEntity);
-    return true;
+    return AppendDependency(m_rValueEntity, dependencies);
 }
 
 void ZValueBool_Frame::Queue() {

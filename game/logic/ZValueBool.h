@@ -69,7 +69,7 @@ private:
     void SetFromPin(bool value);
     void PublishWithOutputs();
 
-    bool m_bRegisteredForLevelStart = false;
+    ZLevelStartMembership m_LevelStart;
 };
 
 class ZValueBool_Set : public ZEntityImpl {
@@ -126,8 +126,8 @@ private:
     void Subscribe();
     void Handle(bool value);
 
-    bool m_bSubscribed = false;
-    bool m_bRegisteredForLevelStart = false;
+    ZBoolSourceLink m_Source;
+    ZLevelStartMembership m_LevelStart;
     bool m_bHandling = false;
     bool m_bReading = false;
 };
@@ -161,10 +161,10 @@ public:
     bool m_bValue = false;
 
 private:
-    void Rebind(const TEntityRef<IBoolCondition>& old);
+    void Rebind();
     void Handle(bool value);
 
-    bool m_bSubscribed = false;
+    ZBoolSourceLink m_Source;
     bool m_bHandling = false;
 };
 
@@ -224,7 +224,7 @@ public:
 private:
     void Queue();
 
-    bool m_bSubscribed = false;
+    ZBoolSourceLink m_Source;
     bool m_bQueued = false;
     bool m_bSampled = false;
 };

@@ -12,14 +12,8 @@ void ZValueBoolDelayed::Leave() {
     if (ZValueEntityManager* manager = ZValueEntityManager::GetInstance()) {
         manager->EraseChanged(ZValueEntityManager::FAMILY_BOOL, GetEntityRefDirect());
     }
-    if (m_bRegisteredForLevelStart) {
-        UnregisterFromLevelStart(*this);
-        m_bRegisteredForLevelStart = false;
-    }
-    if (m_bSubscribed) {
-        RemoveBoolListener(m_rValueEntity, *this, this);
-        m_bSubscribed = false;
-    }
+    m_LevelStart.Update(*this, false);
+    m_Source.Unsubscribe(*this, this);
     if (m_bStarted) {
         ZPersistentEntityManager::GetInstance()->Erase(GetEntityRefDirect());
         RemoveTimers();
@@ -29,10 +23,7 @@ void ZValueBoolDelayed::Leave() {
 
 void ZValueBoolDelayed::PostInit() {
     ZEntityImpl::PostInit();
-    if (m_bFireOnLevelStart && !m_bRegisteredForLevelStart) {
-        RegisterForLevelStart(*this);
-        m_bRegisteredForLevelStart = true;
-    }
+    if (m_bFireOnLevelStart) m_LevelStart.Update(*this, true);
     Subscribe();
     ZPersistentEntityManager::GetInstance()->Insert(GetEntityRef());
     if (ZValueEntityManager* manager = ZValueEntityManager::GetInstance()) {
@@ -47,27 +38,19 @@ void ZValueBoolDelayed::Deinit() {
 }
 
 void ZValueBoolDelayed::Subscribe() {
-    if (!m_bSubscribed && m_rValueEntity) {
-        AddBoolListener(m_rValueEntity, *this, this);
-        m_bSubscribed = true;
-    }
+    m_Source.Subscribe(m_rValueEntity, *this, this);
     Handle(m_rValueEntity ? m_rValueEntity->GetValue() : false);
 }
 
-void ZValueBoolDelayed::OnValueEntityChanged(const TEntityRef<IBoolCondition>& old) {
-    if (m_bSubscribed) {
-        RemoveBoolListener(old, *this, this);
-        m_bSubscribed = false;
-    }
+void ZValueBoolDelayed::OnValueEntityChanged(const TEntityRef<IBoolCondition>&) {
+    m_Source.Unsubscribe(*this, this);
     Subscribe();
 }
 
 void ZValueBoolDelayed::OnNamedGameEvent(uint32_t) { SignalBoolOutputs(*this, &m_bValue); }
 
 bool ZValueBoolDelayed::GetDependencies(TArray<TEntityRef<IBoolCondition>>& dependencies) {
-    if (!m_rValueEntity) return false;
-    dependencies.PushBack(m_rValueEntity);
-    return true;
+    return AppendDependency(m_rValueEntity, dependencies);
 }
 
 void ZValueBoolDelayed::RemoveTimers() {

@@ -64,8 +64,8 @@ private:
     void Leave();
     TEntityRef<ITimerEventListener> AsTimerListener() { return MakeEntityRef<ITimerEventListener>(GetEntityRef(), this); }
 
-    bool m_bRegisteredForLevelStart = false;
-    bool m_bSubscribed = false;
+    ZLevelStartMembership m_LevelStart;
+    ZBoolSourceLink m_Source;
     bool m_bWaitingValue = false;
     bool m_bStarted = false;
 };

@@ -73,13 +73,7 @@ void TValueBoolOperationBase<Self>::PostInit() {
 
 template <typename Self>
 bool TValueBoolOperationBase<Self>::GetDependencies(TArray<TEntityRef<IBoolCondition>>& dependencies) {
-    bool any = false;
-    for (const TEntityRef<IBoolCondition>& operand : m_aValues) {
-        if (!operand) continue;
-        dependencies.PushBack(operand);
-        any = true;
-    }
-    return any;
+    return AppendDependencies(m_aValues, dependencies);
 }
 
 template <typename Self>
@@ -119,13 +113,21 @@ void TValueBoolOperationBase<Self>::OnForceUpdateValuePin() {
 
 template <typename Self>
 void TValueBoolOperationBase<Self>::Recompute() {
+    if (m_bEvaluating) {
+        // Reached again through a cycle: once the current round is over.
+        m_bRecomputeAgain = true;
+        return;
+    }
     ZReentryGuard guard(m_bEvaluating);
-    if (!guard.Entered()) return;
-    const bool result = EvaluateBoolRule(int32_t(m_eEvaluation), m_aValues, m_bValueOnNoOperators);
-    if (result == m_bValue && (m_nFlags & kPublished) != 0) return;
-    m_nFlags |= kPublished;
-    m_bValue = result;
-    PublishBool(*this, this, &m_bValue, SendsOutputs(), SignalsInEditMode());
+    for (int32_t round = 0; round < kMaxRecomputeRounds; ++round) {
+        m_bRecomputeAgain = false;
+        const bool result = EvaluateBoolRule(int32_t(m_eEvaluation), m_aValues, m_bValueOnNoOperators);
+        if (result == m_bValue && (m_nFlags & kPublished) != 0) return;
+        m_nFlags |= kPublished;
+        m_bValue = result;
+        PublishBool(*this, this, &m_bValue, SendsOutputs(), SignalsInEditMode());
+        if (!m_bRecomputeAgain) return;
+    }
 }
 
 template class TValueBoolOperationBase<ZValueBool_Operation>;
@@ -133,33 +135,19 @@ template class TValueBoolOperationBase<ZValueBool_Operation_Signal>;
 
 // ---- the signal variant ------------------------------------------------------------------------
 
-ZValueBool_Operation_Signal::~ZValueBool_Operation_Signal() {
-    if ((m_nFlags & kRegisteredForLevelStart) != 0) UnregisterFromLevelStart(*this);
-}
+ZValueBool_Operation_Signal::~ZValueBool_Operation_Signal() { m_LevelStart.Update(*this, false); }
 
 void ZValueBool_Operation_Signal::Init() {
     ZEntityImpl::Init();
-    OnFireOnLevelStartChanged();
+    if (m_bFireOnLevelStart) m_LevelStart.Update(*this, true);
 }
 
 void ZValueBool_Operation_Signal::Deinit() {
     ZEntityImpl::Deinit();
-    if ((m_nFlags & kRegisteredForLevelStart) != 0) {
-        UnregisterFromLevelStart(*this);
-        m_nFlags &= uint8_t(~kRegisteredForLevelStart);
-    }
+    m_LevelStart.Update(*this, false);
 }
 
-void ZValueBool_Operation_Signal::OnFireOnLevelStartChanged() {
-    const bool registered = (m_nFlags & kRegisteredForLevelStart) != 0;
-    if (m_bFireOnLevelStart && !registered) {
-        RegisterForLevelStart(*this);
-        m_nFlags |= kRegisteredForLevelStart;
-    } else if (!m_bFireOnLevelStart && registered) {
-        UnregisterFromLevelStart(*this);
-        m_nFlags &= uint8_t(~kRegisteredForLevelStart);
-    }
-}
+void ZValueBool_Operation_Signal::OnFireOnLevelStartChanged() { m_LevelStart.Update(*this, m_bFireOnLevelStart); }
 
 // ---- the recalculating operation ----------------------------------------------------------------
 
@@ -170,13 +158,7 @@ bool ZValueBool_OperationRecalc::GetValue() {
 }
 
 bool ZValueBool_OperationRecalc::GetDependencies(TArray<TEntityRef<IBoolCondition>>& dependencies) {
-    bool any = false;
-    for (const TEntityRef<IBoolCondition>& operand : m_aValues) {
-        if (!operand) continue;
-        dependencies.PushBack(operand);
-        any = true;
-    }
-    return any;
+    return AppendDependencies(m_aValues, dependencies);
 }
 
 // ---- descriptions ---------------------------------------------------------------------------------

@@ -12,9 +12,10 @@
 //
 // A result that does not change is not published again, except through ForceUpdateValue. The held
 // false of a new operation counts as published, so the first recompute publishes only a true
-// result. Cycles of operations are cut: an operation that is reached again while it evaluates does
-// not evaluate a second time (the listening operations keep their result; a recalculating one reads
-// as false), so recalculation over a cycle of conditions always ends.
+// result. Cycles of operations are bounded: a listening operation that is reached again while it
+// recomputes recomputes once more afterwards, at most kMaxRecomputeRounds times in a row; a
+// recalculating operation reached again while it evaluates reads as false. So recalculation over a
+// cycle of conditions always ends.
 #include <cstdint>
 
 #include "game/logic/LogicEntity.h"
@@ -42,7 +43,7 @@ public:
     // Flags of the operation's state.
     static constexpr uint8_t kPublished = 0x1;
     static constexpr uint8_t kSubscribed = 0x2;
-    static constexpr uint8_t kRegisteredForLevelStart = 0x4;
+    static constexpr int32_t kMaxRecomputeRounds = 8;
 
     explicit TValueBoolOperationBase(const SEntityConstructionArgs& args) : ZEntityImpl(args) {}
     ~TValueBoolOperationBase() override;
@@ -74,6 +75,7 @@ protected:
 
     uint8_t m_nFlags = kPublished;
     bool m_bEvaluating = false;
+    bool m_bRecomputeAgain = false;
 };
 
 class ZValueBool_Operation final : public TValueBoolOperationBase<ZValueBool_Operation> {
@@ -98,6 +100,7 @@ public:
     bool m_bFireOnLevelStart = false;
 
 private:
+    ZLevelStartMembership m_LevelStart;
     bool SendsOutputs() const override { return true; }
     bool SignalsInEditMode() const override { return m_bSignalsInEditMode; }
 };

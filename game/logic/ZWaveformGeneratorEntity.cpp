@@ -52,7 +52,7 @@ float EvaluateWaveform(uint8_t curve, float p) {
 
 ZWaveformGeneratorEntity::~ZWaveformGeneratorEntity() {
     UnregisterNow();
-    if (m_bListening) RemoveBoolListener(m_rUpdateCondition, *this, this);
+    m_UpdateCondition.Unsubscribe(*this, this);
     if (ZValueFloatManager* manager = ZValueFloatManager::GetInstance()) manager->RemoveValue(GetEntityRefDirect());
 }
 
@@ -106,10 +106,7 @@ void ZWaveformGeneratorEntity::Activate(uint32_t priority) {
         PlayState() != ePlayMode_Stopped) {
         Start();
     }
-    if (m_rUpdateCondition && !m_bListening) {
-        AddBoolListener(m_rUpdateCondition, *this, this);
-        m_bListening = true;
-    }
+    m_UpdateCondition.Subscribe(m_rUpdateCondition, *this, this);
 }
 
 void ZWaveformGeneratorEntity::Deactivate(uint32_t priority) {
@@ -117,10 +114,7 @@ void ZWaveformGeneratorEntity::Deactivate(uint32_t priority) {
     // Dropped at once, without OnStopped; no longer run, so a later activation starts it again.
     UnregisterNow();
     m_nFlags &= ~kRunning;
-    if (m_bListening) {
-        RemoveBoolListener(m_rUpdateCondition, *this, this);
-        m_bListening = false;
-    }
+    m_UpdateCondition.Unsubscribe(*this, this);
 }
 
 void ZWaveformGeneratorEntity::OnConditionChanged(const TEntityRef<IBoolCondition>&, bool value) {

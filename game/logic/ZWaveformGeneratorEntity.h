@@ -94,7 +94,7 @@ private:
     void SetFromPin(float& field, const ZVariantRef* argument);
     void UnregisterNow();
 
-    bool m_bListening = false;
+    ZBoolSourceLink m_UpdateCondition;
 };
 
 // The curve's value (0 to 1) at the phase; 0 for an unknown curve.

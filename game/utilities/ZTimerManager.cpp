@@ -141,10 +141,14 @@ void ZTimerManager::UpdateQueue(bool realTime, float now) {
         if (next >= 0.0f) {
             fired.m_fNextEventTime = now + next;
         } else {
-            TEntityRef<ITimerEventListener> listener;
-            listener.m_ref = fired.m_Entity;
-            listener.m_pInterfaceRef = fired.m_pListener;
-            RemoveTimer(realTime, listener);
+            // The entity may be gone: the command takes the entry's handle, never the reference.
+            STimerCommand removal;
+            removal.m_Handle = fired.m_Handle;
+            removal.m_Entity = fired.m_Entity;
+            removal.m_pListener = fired.m_pListener;
+            removal.m_eType = eTimerCommand_Remove;
+            queue.m_aRemovals.PushBack(removal);
+            queue.m_aCommands.PushBack(std::move(removal));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "application/engine/ApplicationModules.h"
 #include "application/engine/ZPlainModule.h"
 #include "game/input/ZGameInputModule.h"
+#include "game/logic/ZGameLogicModule.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
@@ -17,6 +18,7 @@
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "runtime/localization/ZRuntimeLocalizationModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
+#include "runtime/testlogic/ZRuntimeTestLogicModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -104,12 +106,15 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZRuntimeInputModule>(at(24)));
     EXPECT_TRUE(IsA<ZGameInputModule>(at(72)));
     EXPECT_EQ(at(72), GetGameInputModule());
+    EXPECT_TRUE(IsA<ZRuntimeTestLogicModule>(at(35)));
+    EXPECT_TRUE(IsA<ZGameLogicModule>(at(69)));
+    EXPECT_EQ(at(69), GetGameLogicModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
     EXPECT_TRUE(IsA<ZRuntimeLocalizationModule>(at(17)));
     EXPECT_TRUE(IsA<ZRuntimeGameStatsModule>(at(47)));
     EXPECT_TRUE(IsA<ZRuntimeGameEntitiesModule>(at(36)));
-    EXPECT_EQ(plain, 74 - 20);
+    EXPECT_EQ(plain, 74 - 22);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 

@@ -13,6 +13,8 @@
 
 #include "game/logic/GameLogicTypes.h"
 #include "game/logic/LogicEntity.h"
+#include "game/logic/ZValueFloat.h"
+#include "game/logic/ZValueInt.h"
 #include "game/logic/ZValueEntityManager.h"
 #include "game/main/levelflow/ZLevelManagerState.h"
 #include "game/utilities/ZTimerManager.h"
@@ -146,9 +148,28 @@ protected:
         e.PostInit();
         e.SetEntityStateBits(ZEntityImpl::STATE_POST_INITIALIZED);
     }
+    // The init pass's filing with the activation manager, then an activation pass.
+    void Activate(ZEntityImpl& e) {
+        activation->RegisterEntity(&e, e.GetActivationPriority());
+        activation->Activate();
+    }
     static void Stop(ZEntityImpl& e) {
         e.Deinit();
         e.SetEntityStateBits(ZEntityImpl::STATE_DEINITIALIZED);
+    }
+
+    // Started holders of a value.
+    std::unique_ptr<ZValueInt> Int(int32_t value) {
+        auto e = Make<ZValueInt>();
+        e->m_nValue = value;
+        Start(*e);
+        return e;
+    }
+    std::unique_ptr<ZValueFloat> Float(float value) {
+        auto e = Make<ZValueFloat>();
+        e->m_fValue = value;
+        Start(*e);
+        return e;
     }
 
     // Connects the source's output pin to the recorder's input pin of the same id.

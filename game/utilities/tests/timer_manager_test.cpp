@@ -41,6 +41,7 @@ protected:
         record->m_pInterfaces->PushBack(SEntityInterfaceEntry{TypeOf<ITimerEventListener>(), offset});
     }
     void TearDown() override {
+        timers.Reset(); // the queues' handles go before the slot table
         ZEntityType::Delete(record);
         DestroyEntitySlotTable();
     }
