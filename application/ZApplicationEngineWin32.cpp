@@ -24,6 +24,8 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/DebugPrintf.h"
 #include "runtime/core/string/ZStringFormat.h"
+#include "runtime/input/ZGameControlDevice.h"
+#include "runtime/input/ZInputDeviceManagerWindows.h"
 #include "runtime/platformservices/StoreGlue.h"
 
 namespace {
@@ -32,6 +34,23 @@ std::atomic<ZApplicationEngineWin32*> g_pEngineApplication{nullptr};
 
 // The store's log lines are dropped: they may carry account data.
 void IgnoreStoreLog(const char*, int32_t, const char*) {}
+
+// One line per input device that comes or goes.
+void SayInputDevice(const ZInputDevice& device, bool arrived) {
+    const char* change = arrived ? "connected" : "disconnected";
+    switch (device.GetType()) {
+    case eInputDevice_Keyboard: printf("vantor3: input device %s: keyboard \"%s\"\n", change, device.GetName()); break;
+    case eInputDevice_Mouse: printf("vantor3: input device %s: mouse \"%s\"\n", change, device.GetName()); break;
+    default: {
+        const auto* pad = dynamic_cast<const ZGameControlDevice*>(&device);
+        const uint32_t ids = pad != nullptr ? pad->GetProductGuid()._a : 0;
+        printf("vantor3: input device %s: game controller \"%s\" (%04X:%04X)\n", change, device.GetName(),
+               unsigned(ids & 0xFFFF), unsigned(ids >> 16));
+        break;
+    }
+    }
+    fflush(stdout);
+}
 
 } // namespace
 
@@ -209,6 +228,20 @@ void ZApplicationEngineWin32::ZServices::AttachWindow(platform::WindowHandle win
 
 void ZApplicationEngineWin32::ZServices::ClearDisplaySettingsLoaded() {
     if (m_pGraphicsSettings != nullptr) m_pGraphicsSettings->SetInitialized(false);
+}
+
+void ZApplicationEngineWin32::ZServices::StartInputDevices(platform::WindowHandle window) {
+    IInputDeviceManager* devices = GetInputDeviceManager();
+    if (devices == nullptr) return;
+    ZInputDeviceManagerWindows::SetDeviceNoticeHook(&SayInputDevice);
+    devices->Initialize(window, false);
+    printf("vantor3: input devices started (%s)\n",
+           devices->IsAnyPadConnected() ? "a game controller is connected" : "no game controller");
+    fflush(stdout);
+}
+
+void ZApplicationEngineWin32::ZServices::RaiseDeviceChange() {
+    if (auto* devices = dynamic_cast<ZInputDeviceManagerWindows*>(GetInputDeviceManager())) devices->NotifyDeviceChange();
 }
 
 void ZApplicationEngineWin32::ZServices::PlaceMainThread() {

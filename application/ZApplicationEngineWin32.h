@@ -136,6 +136,11 @@ private:
         // stores them.
         void AttachWindow(platform::WindowHandle window) override;
         void ClearDisplaySettingsLoaded() override;
+        // Initialises the process's input device manager with the window and logs each input
+        // device as it comes and goes.
+        void StartInputDevices(platform::WindowHandle window) override;
+        // Has the input device manager enumerate again at its next update.
+        void RaiseDeviceChange() override;
 
         ZGraphicsSettingsManager* GetGraphicsSettings() const { return m_pGraphicsSettings; }
         ZDebugConsole* GetDebugConsole() const { return m_pConsole; }

@@ -56,6 +56,7 @@ int32_t ZApplicationWindow::Run(int32_t argc, const char* const* argv) {
                                : "vantor3: no display; running headless\n");
 
     const SRenderDestinationDesc screen = DescribeScreen();
+    m_pServices->StartInputDevices(GetWindow());
 
     // A quit requested while the window was being made (a closed window, a signal) skips the
     // boot; a failed boot skips the main loop. Either way Run returns and the caller's shutdown

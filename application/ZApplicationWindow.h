@@ -6,7 +6,7 @@
 // its Run calls Run here, which in order: records the main thread; lets the services prepare
 // (display settings, store arguments); sets the property "Scene"; starts the message thread and
 // waits until the window exists; hands the window to the display settings; fills the screen
-// description and boots the engine; places the main thread; runs the main loop; tears the engine
+// description; starts the input devices with the window; boots the engine; places the main thread; runs the main loop; tears the engine
 // down; closes the window and waits for the message thread to end; answers 0.
 //
 // Each pass of the main loop first takes the requests of later copies of the program to come to

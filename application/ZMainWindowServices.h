@@ -119,6 +119,9 @@ public:
     virtual void OnSystemResume() {}
 
     // ---- input devices ----
+    // Starts the input devices with the window (null when there is none), before the boot.
+    virtual void StartInputDevices(platform::WindowHandle window) { (void)window; }
+    // The window received the system's device-change message (on the message thread).
     virtual void RaiseDeviceChange() {}
     virtual SMouseCursorRequest GetMouseCursorRequest() { return {}; }
 

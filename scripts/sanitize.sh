@@ -11,7 +11,8 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 
 # Test programs whose code shares state between threads: the string collection, the pools and
 # events, the heaps and their owner table, the job queue and threads, the OS layer's locks, the
-# entity slot table and weak entity handles, and the save jobs of the save context and logic values.
+# entity slot table and weak entity handles, the input devices' enumeration job and the input
+# layer's event watch, and the save jobs of the save context and logic values.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -20,7 +21,10 @@ programs=(
   platform/os/platform_os_tests
   runtime/resource/runtime_resource_tests
   runtime/entity/runtime_entity_tests
+  runtime/enum/runtime_enum_tests
   runtime/pathfinder/runtime_pathfinder_tests
+  platform/input/platform_input_tests
+  runtime/input/runtime_input_tests
   game/main/levelflow/game_main_levelflow_tests
   game/logic/game_logic_tests
 )

@@ -6,6 +6,7 @@
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
 #include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
@@ -148,7 +149,8 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZRuntimeLocalizationModule>, // Runtime.Localization
     &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
     &Module<ZRuntimeEntityModule>,       // Runtime.Entity
-    &PlainModule<21>,  &PlainModule<22>,
+    &PlainModule<21>,
+    &Module<ZRuntimeEnumModule>,         // Runtime.Enum
     &Module<ZRuntimeInputModule>,        // Runtime.Input
     &PlainModule<24>,  &PlainModule<25>,
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,

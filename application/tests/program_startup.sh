@@ -3,7 +3,7 @@
 #   1. without "thumbs.dat", or with one cut short, it names the file and what is wrong with it
 #      and ends with a non-zero exit code;
 #   2. with a "thumbs.dat" that asks for library modules it cannot initialise and ends non-zero;
-#   3. with its configuration it boots, runs and ends with 0;
+#   3. with its configuration it boots (logging its input devices), runs and ends with 0;
 #   4. a second copy started while the first runs asks it to come to the front and ends with 0;
 #      the first (headless, so with no window to show) takes the request, keeps running until it
 #      is told to quit (SIGTERM), and then ends with 0;
@@ -49,6 +49,10 @@ code=$?
 [ "$code" -eq 0 ] || fail "a normal run ends with $code: $(cat "$work/out3" "$work/err3")"
 grep -q "configuration loaded" "$work/out3" || fail "the run did not report its configuration: $(cat "$work/out3")"
 grep -q "exiting with code 0" "$work/out3" || fail "the run did not report its exit: $(cat "$work/out3")"
+# It logs its input devices as they come (headless: the keyboard and mouse, no pads).
+grep -qF 'vantor3: input device connected: keyboard "Keyboard"' "$work/out3" ||
+    fail "the run did not log its keyboard: $(cat "$work/out3")"
+grep -qF "vantor3: input devices started" "$work/out3" || fail "the run did not start its input devices: $(cat "$work/out3")"
 # Nothing is loading, so it ends on the main loop's first pass, before any frame.
 grep -q "main loop ended after 0 frame(s)" "$work/out3" || fail "the run did not end at once: $(cat "$work/out3")"
 

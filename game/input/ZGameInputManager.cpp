@@ -1,6 +1,8 @@
 #include "game/input/ZGameInputManager.h"
 
 #include "game/input/ZVRInput.h"
+#include "runtime/entity/FrameUpdateRegistry.h"
+#include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/render/ZRenderVRDeviceBase.h"
 
 namespace {
@@ -13,9 +15,37 @@ const SInterfaceTableEntry s_aInterfaces[] = {
 } // namespace
 
 ZGameInputManager::~ZGameInputManager() {
+    UnsubscribeFromGameLoop();
     // Never leave the VR device calling a client that goes away.
     if (m_pVRInput != nullptr && m_pVRInput->IsTracking()) OnGameLoopStop();
 }
+
+void ZGameInputManager::SubscribeToGameLoop(ZGameLoopManager* loop) {
+    if (loop == nullptr || m_pGameLoop != nullptr) return;
+    m_pGameLoop = loop;
+    loop->AddEventListener("Start"_zs, GameLoopEventDelegate(this, &ZGameInputManager::OnStartEvent),
+                           kGameLoopEventOrder);
+    loop->AddEventListener("Stop"_zs, GameLoopEventDelegate(this, &ZGameInputManager::OnStopEvent), kGameLoopEventOrder);
+    RegisterFrameUpdate(loop->GetFrameUpdateRegistry(), FrameUpdateDelegate(this, &ZGameInputManager::OnFrameUpdate),
+                        kFrameUpdatePriority, eUpdateMode_Always);
+}
+
+void ZGameInputManager::UnsubscribeFromGameLoop() {
+    ZGameLoopManager* loop = m_pGameLoop;
+    m_pGameLoop = nullptr;
+    // A game loop manager that went first took its listeners with it.
+    if (loop == nullptr || loop != ZGameLoopManager::GetInstance()) return;
+    loop->RemoveEventListener("Start"_zs, GameLoopEventDelegate(this, &ZGameInputManager::OnStartEvent));
+    loop->RemoveEventListener("Stop"_zs, GameLoopEventDelegate(this, &ZGameInputManager::OnStopEvent));
+    UnregisterFrameUpdate(loop->GetFrameUpdateRegistry(), FrameUpdateDelegate(this, &ZGameInputManager::OnFrameUpdate),
+                          kFrameUpdatePriority, eUpdateMode_Always);
+}
+
+void ZGameInputManager::OnStartEvent(const ZString&, const ZVariantRef&) { OnGameLoopStart(); }
+
+void ZGameInputManager::OnStopEvent(const ZString&, const ZVariantRef&) { OnGameLoopStop(); }
+
+void ZGameInputManager::OnFrameUpdate(const SGameUpdateEvent&) {}
 
 ZVariantRef ZGameInputManager::GetTypedSelf() { return ZVariantRef(StaticTypeID(), this); }
 

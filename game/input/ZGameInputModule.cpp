@@ -5,6 +5,7 @@
 #include "game/input/ZGameInputManager.h"
 #include "game/input/ZVRInput.h"
 #include "game/main/gamemodule/InputHooks.h"
+#include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/input/InputFrameStep.h"
 #include "runtime/input/ZInputDeviceManager.h"
@@ -22,9 +23,9 @@ ZGameInputModule::ZGameInputModule() : ZSimpleModuleBase("game.input"_zs) {}
 
 void ZGameInputModule::RegisterComponents() {
     // The game loop's "Start" and "Stop" events (priority 104) reach OnGameLoopStart and
-    // OnGameLoopStop once the game loop manager runs them; the manager's frame update (priority
-    // 18, every mode) has nothing to do.
+    // OnGameLoopStop; the manager's frame update (priority 18, every mode) has nothing to do.
     g_pManager = new (g_ManagerStorage) ZGameInputManager();
+    g_pManager->SubscribeToGameLoop(ZGameLoopManager::GetInstance());
     RegisterManager(g_pManager);
     g_pVRInput = new (g_VRInputStorage) ZVRInput();
     g_pManager->SetVRInput(g_pVRInput);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/input/InputBackEnd.h"
 #include "platform/net/Socket.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Locale.h"
@@ -347,6 +348,27 @@ void SystemSurveySource::PnpEntities(std::vector<SSurveyObject>* out) const {
         SetText(object, "Manufacturer", names.GetVendorName(uint16_t(vendor)));
         SetText(object, "Name", names.GetDeviceName(uint16_t(vendor), uint16_t(id)));
         object.Set("DeviceID", SSurveyValue::Text(PciDeviceId(device)));
+        out->push_back(std::move(object));
+    }
+    GamePadEntities(out);
+}
+
+void SystemSurveySource::GamePadEntities(std::vector<SSurveyObject>* out) const {
+    // The pads the input layer lists, as human-interface devices; those it reads in the standard
+    // layout carry "IG_" in their id, as the input devices look for.
+    std::vector<SInputDeviceInstance> devices;
+    if (!GetInputBackEnd()->EnumerateDevices(devices)) return;
+    for (const SInputDeviceInstance& device : devices) {
+        uint16_t vendor = 0, product = 0;
+        if (!GetInputProductIds(device.m_ProductGuid, vendor, product)) continue;
+        const SInputGuid& instance = device.m_InstanceGuid;
+        char id[128];
+        snprintf(id, sizeof id, "HID\\VID_%04X&PID_%04X%s\\%08X%04X%04X", unsigned(vendor), unsigned(product),
+                 device.m_bStandardPad ? "&IG_00" : "", unsigned(instance.m_nData1), unsigned(instance.m_nData2),
+                 unsigned(instance.m_nData3));
+        SSurveyObject object;
+        SetText(object, "Name", device.m_szProductName);
+        object.Set("DeviceID", SSurveyValue::Text(id));
         out->push_back(std::move(object));
     }
 }

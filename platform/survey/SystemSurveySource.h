@@ -14,6 +14,7 @@
 //   Win32_OperatingSystem         Caption, Manufacturer, Version, BuildNumber,           os-release, uname,
 //                                 OSArchitecture, Locale, CurrentTimeZone                locale, time zone
 //   Win32_PnPEntity               Manufacturer, Name, DeviceID (PCI devices)             /sys/bus/pci
+//                                 Name, DeviceID (game pads; "IG_" for standard pads)    the input layer
 //   Win32_SoundDevice             Manufacturer, ProductName, PNPDeviceID                 /proc/asound
 //   Win32_WinSAT                  (no objects: the machine has no such assessment)
 //   Win32_LogicalDisk             DeviceID (a mount point), Size, FreeSpace              statvfs
@@ -61,6 +62,7 @@ private:
     void NetworkAdapterConfigurations(std::vector<SSurveyObject>* out) const;
     void OperatingSystem(std::vector<SSurveyObject>* out) const;
     void PnpEntities(std::vector<SSurveyObject>* out) const;
+    void GamePadEntities(std::vector<SSurveyObject>* out) const;
     void SoundDevices(std::vector<SSurveyObject>* out) const;
     void LogicalDisks(const SWqlCondition* condition, std::vector<SSurveyObject>* out) const;
     void DiskDrives(std::vector<SSurveyObject>* out) const;

@@ -2,8 +2,11 @@
 // the desktop has chosen, read through our key codes (PC set-1 scan codes, 0xE0 keys in bit 7).
 #include <SDL2/SDL.h>
 
+#include <array>
+
 #include "platform/os/Utf.h"
 #include "platform/window/KeyboardLayout.h"
+#include "platform/window/SdlKeyCodes.h"
 
 namespace platform {
 
@@ -95,6 +98,15 @@ char32_t CharacterOfKey(SDL_Keycode key) {
 }
 
 } // namespace
+
+uint32_t KeyCodeFromSdlScancode(int32_t scancode) {
+    static const auto table = [] {
+        std::array<uint8_t, SDL_NUM_SCANCODES> codes{};
+        for (const SKeyCodeMapping& mapping : kMappings) codes[mapping.m_eScancode] = mapping.m_nKeyCode;
+        return codes;
+    }();
+    return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? table[size_t(scancode)] : 0;
+}
 
 bool DesktopHasKeyboardLayout() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 

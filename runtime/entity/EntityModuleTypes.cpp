@@ -6,5 +6,6 @@ void RegisterEntityModuleTypes() {
     RegisterResourceTypes(); // ZRuntimeResourceID and ZResourcePtr, which entity properties use
     RegisterEntityBaseTypes();
     RegisterEntityClassTypes();
+    RegisterEntityCompositeTypes();
     RegisterEntityResourceRecordTypes();
 }

@@ -19,3 +19,5 @@ void RegisterEntityModuleTypes();
 void RegisterEntityBaseTypes();
 void RegisterEntityClassTypes();
 void RegisterEntityResourceRecordTypes();
+// ZCompositeEntity and ZEntitySingletonManager.
+void RegisterEntityCompositeTypes();

@@ -242,6 +242,16 @@ int32_t ZEntityType::GetInputPinProxyIndex(uint32_t id) const {
     return result;
 }
 
+void InsertPinEntry(TArray<SEntityPinEntry>& table, SEntityPinEntry&& entry) {
+    for (SEntityPinEntry& existing : table) {
+        if (existing.m_nPinID == entry.m_nPinID) {
+            table.Insert(&existing, std::move(entry));
+            return;
+        }
+    }
+    table.PushBack(std::move(entry));
+}
+
 // ---- subsets ------------------------------------------------------------------------------------
 
 SEntitySubsetEntry* ZEntityType::AddSubset(const ZString& name, uint32_t flags) {

@@ -66,6 +66,9 @@ public:
     virtual float GetSceneProgress() = 0;
     // The loading flag: set from BeginLoading to EndLoading.
     virtual bool IsLoading() = 0;
+    // The unloading flag: set while the scene is being torn down. The entity singleton manager
+    // builds no new singleton then. A context that never tears a scene down keeps the default.
+    virtual bool IsUnloading() { return false; }
 
     static TypeID StaticTypeID() { return TypeOf<IEntitySceneContext>(); }
 };

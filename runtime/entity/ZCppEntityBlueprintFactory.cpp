@@ -18,8 +18,9 @@ bool IsPointerKind(TypeID type) {
     return type != nullptr && (type->IsPointer() || type == TypeOf<void*>() || type == TypeOf<TStringLiteral>());
 }
 
-// Writes the default value of the property's type into its storage (ClearEntityReferences).
-void StoreDefault(void* storage, const SEntityPropertyRecord& property) {
+} // namespace
+
+void StoreDefaultPropertyValue(void* storage, const SEntityPropertyRecord& property) {
     TypeID type = UnqualifiedType(property.m_pType);
     if (type == TypeOf<ZVariant>() || type == TypeOf<ZVariantRef>()) {
         // The value the variant holds is the one cleared.
@@ -49,20 +50,23 @@ void StoreDefault(void* storage, const SEntityPropertyRecord& property) {
     if (value != inlineValue) MemFree(value);
 }
 
-} // namespace
-
 ZCppEntityBlueprintFactory::ZCppEntityBlueprintFactory(const ZRuntimeResourceID& resource, const ZTypeInfo* classType,
                                                        const SCppEntityBlueprint& record)
-    : m_pClassType(classType), m_nTypeFlags(record.typeFlags), m_bMayKeep((record.typeFlags & 0x1Cu) != 0) {
-    m_ridResource = resource;
-    if (!BuildNativeEntityType(classType, &record.subsets, m_Type)) return;
-    m_nReferenceOffset = m_Type.m_nReferenceOffset;
-    uint32_t size = classType->m_nSize;
-    uint32_t alignment = classType->m_nAlignment != 0 ? classType->m_nAlignment : 1;
+    : ZCppEntityBlueprintFactory(resource, classType, record.typeFlags, &record.subsets) {
+    if (IsValid()) LayOutResourceProperties(classType->m_nSize, classType->m_nAlignment != 0 ? classType->m_nAlignment : 1);
+}
 
+ZCppEntityBlueprintFactory::ZCppEntityBlueprintFactory(const ZRuntimeResourceID& resource, const ZTypeInfo* classType,
+                                                       uint32_t typeFlags, const TArray<SCppEntitySubsetInfo>* subsets)
+    : m_pClassType(classType), m_nTypeFlags(typeFlags), m_bMayKeep((typeFlags & 0x1Cu) != 0) {
+    m_ridResource = resource;
+    if (!BuildNativeEntityType(classType, subsets, m_Type)) return;
+    m_nReferenceOffset = m_Type.m_nReferenceOffset;
     const TypeID arguments = TypeOf<SEntityConstructionArgs>();
     m_nConstructorIndex = FindConstructor(classType, &arguments, 1);
+}
 
+void ZCppEntityBlueprintFactory::LayOutResourceProperties(uint32_t size, uint32_t alignment) {
     // Streamed resource properties: one record each behind the object.
     m_nStreamedCount = BuildResourcePropertyRecords(m_aProxies, m_Type.m_pType, m_nReferenceOffset, size, alignment);
     m_nRecordsOffset = int32_t(size - m_nStreamedCount * uint32_t(sizeof(SResourcePropertyRecord)));
@@ -183,12 +187,15 @@ void ZCppEntityBlueprintFactory::InitEntity(const ZEntityRef& entity, const SExt
 
 void ZCppEntityBlueprintFactory::PostInitEntity(const ZEntityRef& entity, uint8_t* keepStatus) {
     if ((keepStatus != nullptr && *keepStatus != 0) || entity.IsEmpty()) return;
-    const ZEntityType* type = ImplOf(entity)->GetEntityType();
+    // The record's distances count from the entity's resolved reference: an aspect of an aspect
+    // entity shares the record of the whole, whose reference is the first aspect's.
+    const ZEntityRef owner = ImplOf(entity)->GetEntityRefDirect();
+    const ZEntityType* type = owner.GetEntityType();
     if (!m_aAcquiredRecords.IsEmpty() && type != nullptr && type->m_pResourceProperties != nullptr) {
         ZResourceManager* manager = GetResourceManager();
         for (const SEntityPropertyEntry& entry : *type->m_pResourceProperties) {
             if ((entry.m_nFlags & ENTRY_ALIAS) != 0) continue;
-            SAcquiredResourceHolder* holder = FindHolder(entity, entry);
+            SAcquiredResourceHolder* holder = FindHolder(owner, entry);
             if (holder == nullptr) continue;
             const ZRuntimeResourceID id =
                 holder->m_nState == 0 ? *holder->GetId() : holder->GetPointer()->GetRuntimeResourceID();
@@ -197,7 +204,7 @@ void ZCppEntityBlueprintFactory::PostInitEntity(const ZEntityRef& entity, uint8_
             if (holder->m_nState == 1) holder->GetPointer()->Release();
             ::new (holder->m_aValue) ZResourcePtr(resource);
             holder->m_nState = 1;
-            auto* member = static_cast<ZResourcePtr*>(entity.At(entry.m_nOffset));
+            auto* member = static_cast<ZResourcePtr*>(owner.At(entry.m_nOffset));
             if (member->GetIndex() != resource.GetIndex()) {
                 if (entry.m_pProperty->m_pSetter != nullptr) {
                     entry.m_pProperty->m_pSetter(member, &resource, entry.m_pProperty->m_nContext, true);
@@ -232,11 +239,12 @@ bool ZCppEntityBlueprintFactory::DeinitEntity(const ZEntityRef& entity, uint8_t*
 }
 
 void ZCppEntityBlueprintFactory::ReleaseHolders(const ZEntityRef& entity) {
-    const ZEntityType* type = ImplOf(entity)->GetEntityType();
+    const ZEntityRef owner = ImplOf(entity)->GetEntityRefDirect();
+    const ZEntityType* type = owner.GetEntityType();
     if (m_aAcquiredRecords.IsEmpty() || type == nullptr || type->m_pResourceProperties == nullptr) return;
     for (const SEntityPropertyEntry& entry : *type->m_pResourceProperties) {
         if ((entry.m_nFlags & ENTRY_ALIAS) != 0) continue;
-        SAcquiredResourceHolder* holder = FindHolder(entity, entry);
+        SAcquiredResourceHolder* holder = FindHolder(owner, entry);
         if (holder == nullptr) continue;
         if (holder->m_nState == 1) {
             ZResourcePtr* held = holder->GetPointer();
@@ -245,7 +253,7 @@ void ZCppEntityBlueprintFactory::ReleaseHolders(const ZEntityRef& entity) {
             ::new (holder->m_aValue) ZRuntimeResourceID(id);
             holder->m_nState = 0;
         }
-        auto* member = static_cast<ZResourcePtr*>(entity.At(entry.m_nOffset));
+        auto* member = static_cast<ZResourcePtr*>(owner.At(entry.m_nOffset));
         if (member->IsNull()) continue;
         if (entry.m_pProperty->m_pSetter != nullptr) {
             const ZResourcePtr none;
@@ -258,10 +266,11 @@ void ZCppEntityBlueprintFactory::ReleaseHolders(const ZEntityRef& entity) {
 
 void ZCppEntityBlueprintFactory::ClearEntityReferences(const ZEntityRef& entity, void*, bool skip) {
     if (skip || entity.IsEmpty()) return;
-    const ZEntityType* type = ImplOf(entity)->GetEntityType();
+    const ZEntityRef owner = ImplOf(entity)->GetEntityRefDirect();
+    const ZEntityType* type = owner.GetEntityType();
     if (type == nullptr || type->m_pEntityRefProperties == nullptr) return;
     for (const SEntityPropertyEntry& entry : *type->m_pEntityRefProperties) {
-        if (entry.m_pProperty != nullptr) StoreDefault(entity.At(entry.m_nOffset), *entry.m_pProperty);
+        if (entry.m_pProperty != nullptr) StoreDefaultPropertyValue(owner.At(entry.m_nOffset), *entry.m_pProperty);
     }
 }
 

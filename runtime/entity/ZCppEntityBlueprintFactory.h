@@ -36,6 +36,20 @@ struct SAcquiredResourceHolder {
 };
 static_assert(sizeof(SAcquiredResourceHolder) == 12 && alignof(SAcquiredResourceHolder) == 1);
 
+// Writes a default-constructed value of the property's type into its storage, as the passes that
+// clear entity references write it: through the property's setter (with notification) when it has
+// one, else by a plain store for pointer types and the type's assignment for others; for a ZVariant
+// or ZVariantRef member the value it holds is the one cleared.
+void StoreDefaultPropertyValue(void* storage, const SEntityPropertyRecord& property);
+
+// The holder of an acquired resource property entry (entry flag 0x2): the entry's record is the
+// blueprint's private copy, whose context word leads from the member to the holder. owner is the
+// reference the entry's distance counts from.
+inline SAcquiredResourceHolder* GetAcquiredResourceHolder(const ZEntityRef& owner, const SEntityPropertyEntry& entry) {
+    return reinterpret_cast<SAcquiredResourceHolder*>(static_cast<char*>(owner.At(entry.m_nOffset)) +
+                                                      entry.m_pProperty->m_nContext);
+}
+
 class ZCppEntityBlueprintFactory : public ZEntityBlueprintFactoryBase {
 public:
     // Builds the factory for the class. IsValid tells whether it can be used (a registered entity
@@ -57,6 +71,7 @@ public:
     // arguments).
     bool HasConstructor() const { return m_nConstructorIndex >= 0; }
     const ZTypeInfo* GetClassType() const { return m_pClassType; }
+    uint32_t GetCppTypeFlags() const { return m_nTypeFlags; }
 
     ZEntityType* GetEntityType() override { return m_Type.m_pType; }
     bool DeinitEntity(const ZEntityRef& entity, uint8_t* keepStatus, void* passThrough) override;
@@ -86,12 +101,22 @@ public:
     uint32_t GetStreamedPropertyCount() const { return m_nStreamedCount; }
     uint32_t GetAcquiredPropertyCount() const { return m_aAcquiredRecords.Size(); }
 
-private:
+protected:
+    // The record of the class and its constructor, without the resource layout (IsValid tells
+    // whether the record could be built); the derived blueprint adds to the record and then lays
+    // the resource properties out behind its own size and alignment.
+    ZCppEntityBlueprintFactory(const ZRuntimeResourceID& resource, const ZTypeInfo* classType, uint32_t typeFlags,
+                               const TArray<SCppEntitySubsetInfo>* subsets);
+    // Lays out the streamed resource records and the acquired holders behind an instance of the
+    // given size and alignment, and sets the entity size and alignment.
+    void LayOutResourceProperties(uint32_t size, uint32_t alignment);
+
     char* ObjectOf(const ZEntityRef& entity) const { return static_cast<char*>(entity.GetSlot()) - m_nReferenceOffset; }
     ZEntityImpl* ImplOf(const ZEntityRef& entity) const { return entity.GetEntityImpl(); }
     IEntity* EntityOf(const ZEntityRef& entity) const;
     void ReleaseHolders(const ZEntityRef& entity);
 
+private:
     const ZTypeInfo* m_pClassType;
     SNativeEntityType m_Type;
     uint32_t m_nTypeFlags;

@@ -115,6 +115,11 @@ IEntityBlueprintFactory* ZCppEntityFactory::GetBlueprintFactory() {
 }
 
 void ZCppEntityFactory::ConfigureEntity(const ZEntityRef& entity, const SExternalSceneMap*, uint8_t* keepStatus) {
+    ConfigureEntityBuiltBy(entity, keepStatus, GetBlueprintFactory());
+}
+
+void ZCppEntityFactory::ConfigureEntityBuiltBy(const ZEntityRef& entity, uint8_t* keepStatus,
+                                               IEntityBlueprintFactory* blueprint) {
     if ((keepStatus != nullptr && *keepStatus != 0) || entity.IsEmpty()) return;
     for (const SDirectValue& value : m_aDirectValues) {
         const ZVariantRef source(value.m_Value.GetTypeID(), value.m_Value.GetData());
@@ -124,7 +129,6 @@ void ZCppEntityFactory::ConfigureEntity(const ZEntityRef& entity, const SExterna
         value.m_pProperty->m_pSetter(entity.At(value.m_nOffset), value.m_Value.GetData(), value.m_pProperty->m_nContext,
                                      false);
     }
-    IEntityBlueprintFactory* blueprint = GetBlueprintFactory();
     for (const SResourceIdValue& value : m_aResourceIds) {
         SetResourcePropertyId(entity, value.m_nPropertyID, value.m_ID, blueprint);
     }
@@ -133,11 +137,14 @@ void ZCppEntityFactory::ConfigureEntity(const ZEntityRef& entity, const SExterna
 void SetResourcePropertyId(const ZEntityRef& entity, uint32_t propertyID, const ZRuntimeResourceID& id,
                            IEntityBlueprintFactory* blueprint) {
     if (entity.IsEmpty()) return;
-    const ZEntityType* type = entity.GetEntityType();
+    // The record's distances count from the resolved reference (an aspect's slot word may lead to
+    // the slot of the whole).
+    const ZEntityRef owner = entity.GetEntityImpl()->GetEntityRefDirect();
+    const ZEntityType* type = owner.GetEntityType();
     const SEntityPropertyEntry* first = type != nullptr ? type->FindProperty(propertyID) : nullptr;
     if (first == nullptr || (first->m_nFlags & ENTRY_RESOURCE_REFERENCE) == 0) {
         const ZVariantRef value(id);
-        entity.SetProperty(propertyID, &value, false);
+        owner.SetProperty(propertyID, &value, false);
         return;
     }
     auto* native = blueprint != nullptr
@@ -147,7 +154,7 @@ void SetResourcePropertyId(const ZEntityRef& entity, uint32_t propertyID, const 
     for (const SEntityPropertyEntry* entry = first;
          entry != type->m_pProperties->End() && entry->m_nPropertyID == propertyID; ++entry) {
         // Only the blueprint's own private records lead to a holder.
-        SAcquiredResourceHolder* holder = native->FindHolder(entity, *entry);
+        SAcquiredResourceHolder* holder = native->FindHolder(owner, *entry);
         if (holder == nullptr) continue;
         if (holder->m_nState == 1) {
             holder->GetPointer()->Release();

@@ -52,6 +52,10 @@ public:
 
     void CollectSubFactories(TArray<ZRuntimeResourceID>&) override {}
     void ConfigureEntity(const ZEntityRef& entity, const SExternalSceneMap* externalScenes, uint8_t* keepStatus) override;
+    // The same values for an entity that another blueprint of the class built (an extended
+    // blueprint, whose holders of acquired resource properties lie elsewhere): resource ids go to
+    // that blueprint's holders.
+    void ConfigureEntityBuiltBy(const ZEntityRef& entity, uint8_t* keepStatus, IEntityBlueprintFactory* blueprint);
     void ConfigureSubEntities(const ZEntityRef&, const SExternalSceneMap*, uint8_t*) override {}
     IEntityBlueprintFactory* GetBlueprintFactory() override;
     void GetBlueprintResource(ZResourcePtr& out) override { out = m_pBlueprint; }

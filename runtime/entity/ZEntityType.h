@@ -290,6 +290,16 @@ static_assert(offsetof(ZEntityType, m_pProperties) == 8 && offsetof(ZEntityType,
 // either), plus 0x2 when its record has flag 0x04 and the value type is a resource-reference type.
 uint32_t ComputePropertyEntryFlags(const SEntityPropertyEntry& entry);
 
+// Adds a pin entry (an input pin or an output-pin connection) to a table before the first entry
+// of its pin id, or at the end when there is none, so that entries of one id stay together.
+void InsertPinEntry(TArray<SEntityPinEntry>& table, SEntityPinEntry&& entry);
+
+// Trims a table's storage to exactly its length (nothing for a missing table).
+template <typename T>
+void TrimTable(TArray<T>* table) {
+    if (table != nullptr) table->Reserve(table->Size(), true);
+}
+
 // Appends base, then base + each member distance of the subset, then recursively the members of
 // each nested subset; base itself only when skipSelf is false and the subset includes its holder.
 void CollectSubsetEntities(const ZEntityRef& base, const SEntitySubsetEntry& subset, bool skipSelf,

@@ -11,6 +11,7 @@
 #include "runtime/entity/ZActivationManager.h"
 #include "runtime/entity/ZBoolConditionManager.h"
 #include "runtime/entity/ZEntityManager.h"
+#include "runtime/entity/ZEntitySingletonManager.h"
 #include "runtime/entity/ZEntitySlotTable.h"
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameModeManager.h"
@@ -39,6 +40,7 @@ TManagerStorage<ZGameLoopManager> g_GameLoopManager;
 TManagerStorage<ZGameModeManager> g_GameModeManager;
 TManagerStorage<ZEntityManager> g_EntityManager;
 TManagerStorage<ZBoolConditionManager> g_BoolConditionManager;
+TManagerStorage<ZEntitySingletonManager> g_EntitySingletonManager;
 TManagerStorage<ZVRManager> g_VRManager;
 
 // The registration of the entity resource installers as a member of the component list: its
@@ -139,5 +141,6 @@ void ZRuntimeEntityModule::RegisterComponents() {
     ZBoolConditionManager* conditions = g_BoolConditionManager.Construct();
     conditions->RegisterWithGameLoop(*loop);
     AddManager(*this, conditions, "BoolConditionManager");
+    AddManager(*this, g_EntitySingletonManager.Construct(), "EntitySingletonManager");
     AddManager(*this, g_VRManager.Construct(), "VRManager");
 }

@@ -61,3 +61,35 @@ const SInputNameRecord kComboBindingNames[] = {
     {"previous_ammo", 28}, {"walkslow", 29},      {"concealretrieve", 30}, {"notebook_map", 31},
     {nullptr, 0},
 };
+
+const SInputNameRecord kVirtualPadButtonNames[] = {
+    {"dpad_up", 0},          {"dpad_down", 1},         {"dpad_left", 2},       {"dpad_right", 3},
+    {"start", 4},            {"back", 5},              {"left_thumb", 6},      {"right_thumb", 7},
+    {"left_bumper", 8},      {"right_bumper", 9},      {"a", 10},              {"b", 11},
+    {"x", 12},               {"y", 13},                {"melee_use", 14},      {"agility_disguise", 15},
+    {"cover_dragbody", 16},  {"interact_pickup", 17},  {"reload_instinct", 18}, {"run", 19},
+    {"holster", 20},         {"inventory", 21},        {"emotes", 22},         {"dropitem", 23},
+    {"crouch", 24},          {"camera_shoulder", 25},  {nullptr, 0},
+};
+
+// A generic pad's buttons: the hat as the d-pad (0-3), its own buttons from 4; the standard
+// names go to the buttons that its product's table reads them from.
+const SInputNameRecord kGenericPadButtonNames[] = {
+    {"dpad_up", 0},      {"dpad_down", 1},     {"dpad_left", 2},    {"dpad_right", 3},  {"a", 4},
+    {"b", 5},            {"x", 6},             {"y", 7},            {"left_bumper", 8}, {"right_bumper", 9},
+    {"back", 10},        {"start", 11},        {"left_thumb", 12},  {"right_thumb", 13}, {nullptr, 0},
+};
+
+const SInputNameRecord kSonyPadButtonNames[] = {
+    {"dpad_up", 0},      {"dpad_down", 1},     {"dpad_left", 2},    {"dpad_right", 3},  {"x", 4},
+    {"a", 5},            {"b", 6},             {"y", 7},            {"left_bumper", 8}, {"right_bumper", 9},
+    {"start", 13},       {"left_thumb", 14},   {"right_thumb", 15}, {"back", 17},       {nullptr, 0},
+};
+
+const SInputNameRecord kFootControllerAxisNames[] = {
+    {"leftx", 0}, {"lefty", 1}, {"rightx", 2}, {nullptr, 0},
+};
+
+const SInputNameRecord kNoNames[] = {
+    {nullptr, 0},
+};

@@ -21,6 +21,18 @@ extern const SInputNameRecord kStandardPadAxisNames[];
 inline constexpr int32_t kComboBindingCount = 32;
 extern const SInputNameRecord kComboBindingNames[];
 
+// The virtual pads' 26 buttons: the standard 14, then the 12 pad binding buttons (melee_use ...
+// camera_shoulder).
+inline constexpr int32_t kVirtualPadButtonCount = 26;
+extern const SInputNameRecord kVirtualPadButtonNames[];
+// A generic (joystick) pad's buttons, for the maker's pads and for other pads.
+extern const SInputNameRecord kGenericPadButtonNames[];
+extern const SInputNameRecord kSonyPadButtonNames[];
+// The foot controller's three axes (leftx, lefty, rightx).
+extern const SInputNameRecord kFootControllerAxisNames[];
+// An empty table.
+extern const SInputNameRecord kNoNames[];
+
 // Standard pad buttons and axes by index.
 enum EStandardPadButton : int32_t {
     ePadButton_DpadUp = 0,

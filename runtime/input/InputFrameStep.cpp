@@ -1,12 +1,19 @@
 #include "runtime/input/InputFrameStep.h"
 
+#include <atomic>
+
 #include "runtime/input/IInputDeviceManager.h"
 
 namespace {
 
 LastUsedDeviceChangedHook g_pLastUsedDeviceChanged = nullptr;
+std::atomic<uint32_t> g_nMainThreadId{0};
 
 } // namespace
+
+uint32_t GetInputMainThreadId() { return g_nMainThreadId.load(std::memory_order_acquire); }
+
+void SetInputMainThreadId(uint32_t threadId) { g_nMainThreadId.store(threadId, std::memory_order_release); }
 
 LastUsedDeviceChangedHook SetLastUsedDeviceChangedHook(LastUsedDeviceChangedHook hook) {
     LastUsedDeviceChangedHook previous = g_pLastUsedDeviceChanged;

@@ -6,6 +6,8 @@
 //   active, the keyboards (blocked while a reset is pending, which is then cleared) and the mice;
 //   the combo device; while pads are permitted, the game controllers; UpdateLastUsedDevice;
 //   HasLastUsedDeviceChanged (when true the hero's input refreshes its bindings); EndUpdate.
+#include <cstdint>
+
 #include "runtime/input/SInputFrameClock.h"
 
 class IInputDeviceManager;
@@ -21,6 +23,11 @@ struct SApplicationInputState {
 
 // Publishes the frame clock (GetInputFrameClock) and runs the step.
 void ApplicationInputStep(IInputDeviceManager& manager, SApplicationInputState& state, const SInputFrameClock& clock);
+
+// The engine's main thread, as the device manager recorded it when the application initialised
+// it (0 before); the VR controllers refresh their origin information only on it.
+uint32_t GetInputMainThreadId();
+void SetInputMainThreadId(uint32_t threadId);
 
 // Called when the last-used device changed in a way that matters for prompts; the game module
 // installs the hero's bindings refresh (HeroInputBindingsRefresh). Returns the previous one.

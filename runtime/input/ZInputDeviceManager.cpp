@@ -1,5 +1,6 @@
 #include "runtime/input/ZInputDeviceManager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -299,4 +300,55 @@ bool ZInputDeviceManager::IsDeviceBlocked(int32_t index) {
     ZInputDevice* last = GetLastUsedDevice();
     if (last != nullptr && last->GetType() == eInputDevice_GameController) return false;
     return index >= 0 && m_nBlockedDeviceMask != 0;
+}
+
+bool ZInputDeviceManager::IsUsablePad(ZInputDevice* device) {
+    if (device == nullptr || !device->IsActive() || !device->IsConnected()) return false;
+    auto* pad = dynamic_cast<ZGameControlDevice*>(device);
+    return pad == nullptr || pad->HasInputPresence();
+}
+
+int32_t ZInputDeviceManager::CountUsablePads() {
+    int32_t count = 0;
+    for (int32_t i = 0; i < m_nDeviceCount; ++i) {
+        ZInputDevice* device = m_apDevices[i];
+        if (device != nullptr && device->GetType() == eInputDevice_GameController && IsUsablePad(device)) ++count;
+    }
+    return count;
+}
+
+ZInputDevice* ZInputDeviceManager::FindDeviceWithInput(const ZInputDevice* lastUsed) {
+    const int32_t currentPad = FindDeviceOfType(eInputDevice_GameController, m_nDefaultGameControl);
+    for (int32_t i = 0; i < m_nDeviceCount; ++i) {
+        ZInputDevice* device = m_apDevices[i];
+        if (device == nullptr) continue;
+        const int32_t type = device->GetType();
+        if (type == eInputDevice_Combo || (type == eInputDevice_GameController && i != currentPad)) continue;
+        bool used = false;
+        for (int32_t b = 0; b < device->GetButtonCount() && !used; ++b) used = device->IsButtonDown(b) != 0;
+        for (int32_t a = 0; a < device->GetAxisCount() && !used; ++a) {
+            if (type == eInputDevice_Mouse) {
+                used = a != 3 && a != 4 && std::fabs(device->GetAxisDelta(a)) > 1.0f;
+            } else {
+                used = device->GetAxisDelta(a) != 0.0f ||
+                       (type == eInputDevice_GameController && device != lastUsed && device->GetAxisValue(a) != 0.0f);
+            }
+        }
+        if (used) return device;
+    }
+    return nullptr;
+}
+
+bool ZInputDeviceManager::IsReportedChange(const ZInputDevice* from, const ZInputDevice* to) {
+    return from == nullptr || to == nullptr || from->GetType() == eInputDevice_GameController ||
+           to->GetType() == eInputDevice_GameController;
+}
+
+void ZInputDeviceManager::ChangeLastUsedDevice(ZInputDevice* device) {
+    if (device == m_pLastUsedDevice) return;
+    ZInputDevice* previous = m_pLastUsedDevice;
+    m_pLastUsedDevice = device;
+    if (!IsReportedChange(previous, device)) return;
+    m_bLastUsedChanged = true;
+    m_LastUsedDeviceEvent.Invoke();
 }

@@ -81,6 +81,33 @@ public:
     static TypeID StaticTypeID() { return TypeOf<ZInputDeviceManager>(); }
 
 protected:
+    // What a platform's manager shares with the others in tracking the last-used device and the
+    // pads' presence:
+    // A device that exists, is active and connected, and is not a game controller or reports
+    // input.
+    static bool IsUsablePad(ZInputDevice* device);
+    // The game controllers of the array that are usable.
+    int32_t CountUsablePads();
+    // The first device of the array that produced input this frame, the combo device and every
+    // game controller but the current one (GetDefaultGameControl) skipped: a button down; else,
+    // for the mouse, an axis delta beyond [-1, 1] on any axis but the cursor position (3, 4);
+    // for the others any axis delta, and for a game controller that is not `lastUsed` any axis
+    // value. Null when none did.
+    ZInputDevice* FindDeviceWithInput(const ZInputDevice* lastUsed);
+    // Whether a change of the last-used device is reported: either side is null or a game
+    // controller (a change between keyboard and mouse is not).
+    static bool IsReportedChange(const ZInputDevice* from, const ZInputDevice* to);
+    // Makes the device the last-used one; a change IsReportedChange reports sets the changed flag
+    // and raises the last-used-device event.
+    void ChangeLastUsedDevice(ZInputDevice* device);
+
+    // The last-used device and the two events of a platform's manager (the base's operations
+    // leave them alone).
+    ZInputDevice* m_pLastUsedDevice = nullptr;
+    bool m_bLastUsedChanged = false;
+    ZEvent<void()> m_LastUsedDeviceEvent;
+    ZEvent<void()> m_PadPresenceEvent;
+
     ZInputDevice* m_apDevices[kMaxDevices] = {};
     int32_t m_nDeviceCount = 0;
     bool m_bKeyboardQueries = false;

@@ -6,7 +6,7 @@
 #include "runtime/input/ControllerPresentation.h"
 #include "runtime/input/ZInputActionManager.h"
 #include "runtime/input/ZScancodeNameProvider.h"
-#include "runtime/input/ZScriptedInputDeviceManager.h"
+#include "runtime/input/ZInputDeviceManagerWindows.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct TStaticObject {
     }
 };
 
-TStaticObject<ZScriptedInputDeviceManager> g_DeviceManager;
+TStaticObject<ZInputDeviceManagerWindows> g_DeviceManager;
 TStaticObject<ZScancodeNameProvider> g_ScancodeNames;
 TStaticObject<ZInputActionManager> g_ActionManager;
 
@@ -30,8 +30,9 @@ TStaticObject<ZInputActionManager> g_ActionManager;
 ZRuntimeInputModule::ZRuntimeInputModule() : ZSimpleModuleBase("Runtime.Input"_zs) {}
 
 void ZRuntimeInputModule::RegisterComponents() {
-    ZScriptedInputDeviceManager* devices = g_DeviceManager.Construct();
+    ZInputDeviceManagerWindows* devices = g_DeviceManager.Construct();
     devices->SetHotplugEnabled(GetApplicationOptionBool("UseWindowsInputHotplugging"_zs, true));
+    devices->SetAsynchronousEnumeration(true);
     RegisterManager(devices);
     SetInputDeviceManager(devices);
 
@@ -55,6 +56,6 @@ void ZRuntimeInputModule::Shutdown() {
     g_ActionManager.m_pObject = nullptr;
 }
 
-ZScriptedInputDeviceManager* ZRuntimeInputModule::GetDeviceManager() { return g_DeviceManager.m_pObject; }
+ZInputDeviceManagerWindows* ZRuntimeInputModule::GetDeviceManager() { return g_DeviceManager.m_pObject; }
 ZScancodeNameProvider* ZRuntimeInputModule::GetScancodeNameProvider() { return g_ScancodeNames.m_pObject; }
 ZInputActionManager* ZRuntimeInputModule::GetActionManager() { return g_ActionManager.m_pObject; }

@@ -1,12 +1,13 @@
 #pragma once
 // The module "Runtime.Input": it brings the input subsystem up. Its registration constructs, in
-// static storage, the process's device manager (the scripted manager until the platform's own
-// takes its place), the scancode name provider and the action manager, reads the hot-plugging
-// option, fills the numeric pad's key codes from the keyboard layout, and parses the action maps
-// registered at static initialisation. The objects live until the module shuts down.
+// static storage, the process's device manager (ZInputDeviceManagerWindows, which enumerates
+// devices on a job; the application initialises it with its window), the scancode name provider
+// and the action manager, reads the hot-plugging option, fills the numeric pad's key codes from
+// the keyboard layout, and parses the action maps registered at static initialisation. The
+// objects live until the module shuts down.
 #include "runtime/core/module/ZSimpleModuleBase.h"
 
-class ZScriptedInputDeviceManager;
+class ZInputDeviceManagerWindows;
 class ZScancodeNameProvider;
 class ZInputActionManager;
 
@@ -17,7 +18,7 @@ public:
     void Shutdown() override;
 
     // The objects the registration constructed; null before it and after the shutdown.
-    static ZScriptedInputDeviceManager* GetDeviceManager();
+    static ZInputDeviceManagerWindows* GetDeviceManager();
     static ZScancodeNameProvider* GetScancodeNameProvider();
     static ZInputActionManager* GetActionManager();
 };

@@ -1,6 +1,5 @@
 #include "runtime/input/ZScriptedInputDeviceManager.h"
 
-#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -49,17 +48,6 @@ bool ZScriptedInputDeviceManager::Initialize(platform::WindowHandle window, bool
     return true;
 }
 
-bool ZScriptedInputDeviceManager::IsUsablePad(ZInputDevice* device) {
-    auto* pad = dynamic_cast<ZGameControlDevice*>(device);
-    return pad != nullptr && pad->IsActive() && pad->IsConnected() && pad->HasInputPresence();
-}
-
-int32_t ZScriptedInputDeviceManager::CountUsablePads() {
-    int32_t count = 0;
-    for (int32_t i = 0; i < m_nDeviceCount; ++i) count += IsUsablePad(m_apDevices[i]) ? 1 : 0;
-    return count;
-}
-
 void ZScriptedInputDeviceManager::Update() {
     m_aCalls.push_back({SInputManagerCall::eUpdate});
     m_bLastUsedChanged = false;
@@ -79,46 +67,11 @@ void ZScriptedInputDeviceManager::ResetAllDevices(bool clearStates) {
     ZInputDeviceManager::ResetAllDevices(clearStates);
 }
 
-void ZScriptedInputDeviceManager::ChangeLastUsedDevice(ZInputDevice* device) {
-    if (device == m_pLastUsedDevice) return;
-    ZInputDevice* previous = m_pLastUsedDevice;
-    m_pLastUsedDevice = device;
-    // A change between keyboard and mouse is not reported.
-    const bool involvesPad = previous == nullptr || device == nullptr ||
-                             previous->GetType() == eInputDevice_GameController ||
-                             device->GetType() == eInputDevice_GameController;
-    if (!involvesPad) return;
-    m_bLastUsedChanged = true;
-    m_LastUsedDeviceEvent.Invoke();
-}
-
 void ZScriptedInputDeviceManager::SetLastUsedDevice(ZInputDevice* device) { ChangeLastUsedDevice(device); }
 
 void ZScriptedInputDeviceManager::UpdateLastUsedDevice() {
     m_aCalls.push_back({SInputManagerCall::eUpdateLastUsedDevice});
-    const int32_t currentPad = FindDeviceOfType(eInputDevice_GameController, m_nDefaultGameControl);
-    for (int32_t i = 0; i < m_nDeviceCount; ++i) {
-        ZInputDevice* device = m_apDevices[i];
-        if (device == nullptr) continue;
-        const int32_t type = device->GetType();
-        if (type == eInputDevice_Combo || (type == eInputDevice_GameController && i != currentPad)) continue;
-        bool used = false;
-        for (int32_t b = 0; b < device->GetButtonCount() && !used; ++b) used = device->IsButtonDown(b) != 0;
-        for (int32_t a = 0; a < device->GetAxisCount() && !used; ++a) {
-            if (type == eInputDevice_Mouse) {
-                // Jitter of one unit, and the cursor position axes, do not count.
-                used = a != 3 && a != 4 && std::fabs(device->GetAxisDelta(a)) > 1.0f;
-            } else {
-                used = device->GetAxisDelta(a) != 0.0f ||
-                       (type == eInputDevice_GameController && device != m_pLastUsedDevice &&
-                        device->GetAxisValue(a) != 0.0f);
-            }
-        }
-        if (used) {
-            ChangeLastUsedDevice(device);
-            return;
-        }
-    }
+    if (ZInputDevice* device = FindDeviceWithInput(m_pLastUsedDevice)) ChangeLastUsedDevice(device);
 }
 
 bool ZScriptedInputDeviceManager::HasLastUsedDeviceChanged() {
@@ -127,22 +80,6 @@ bool ZScriptedInputDeviceManager::HasLastUsedDeviceChanged() {
 }
 
 void ZScriptedInputDeviceManager::EndUpdate() { m_aCalls.push_back({SInputManagerCall::eEndUpdate}); }
-
-void ZScriptedInputDeviceManager::AddLastUsedDeviceListener(const InputDeviceListener& listener) {
-    m_LastUsedDeviceEvent.AddListener(listener);
-}
-
-void ZScriptedInputDeviceManager::RemoveLastUsedDeviceListener(const InputDeviceListener& listener) {
-    m_LastUsedDeviceEvent.RemoveListener(listener);
-}
-
-void ZScriptedInputDeviceManager::AddPadPresenceListener(const InputDeviceListener& listener) {
-    m_PadPresenceEvent.AddListener(listener);
-}
-
-void ZScriptedInputDeviceManager::RemovePadPresenceListener(const InputDeviceListener& listener) {
-    m_PadPresenceEvent.RemoveListener(listener);
-}
 
 void ZScriptedInputDeviceManager::SetClipboardText(const char* text) { m_sClipboard = text != nullptr ? text : ""; }
 

@@ -55,19 +55,23 @@ public:
     void UpdateLastUsedDevice() override;
     ZInputDevice* GetLastUsedDevice() override { return m_pLastUsedDevice; }
     bool HasLastUsedDeviceChanged() override;
-    void AddLastUsedDeviceListener(const InputDeviceListener& listener) override;
-    void RemoveLastUsedDeviceListener(const InputDeviceListener& listener) override;
+    void AddLastUsedDeviceListener(const InputDeviceListener& listener) override { m_LastUsedDeviceEvent.AddListener(listener); }
+    void RemoveLastUsedDeviceListener(const InputDeviceListener& listener) override {
+        m_LastUsedDeviceEvent.RemoveListener(listener);
+    }
     const char* GetClipboardText() override;
     void EndUpdate() override;
     bool IsAnyPadConnected() override { return CountUsablePads() > 0; }
     bool IsKeyboardAvailable() override { return CountDevicesOfType(eInputDevice_Keyboard) > 0; }
-    void AddPadPresenceListener(const InputDeviceListener& listener) override;
-    void RemovePadPresenceListener(const InputDeviceListener& listener) override;
+    void AddPadPresenceListener(const InputDeviceListener& listener) override { m_PadPresenceEvent.AddListener(listener); }
+    void RemovePadPresenceListener(const InputDeviceListener& listener) override {
+        m_PadPresenceEvent.RemoveListener(listener);
+    }
 
     // Makes the device the last-used one, reporting the change as a poll would.
     void SetLastUsedDevice(ZInputDevice* device);
     // Pads that are active, connected and report input.
-    int32_t CountUsablePads();
+    using ZInputDeviceManager::CountUsablePads;
     bool HasPadPresenceFlipped() const { return m_bPadPresenceFlipped; }
 
     // The text GetClipboardText hands out (cut to 1023 characters); empty: none.
@@ -86,18 +90,12 @@ public:
 private:
     template <typename T>
     T* Adopt(T* device);
-    static bool IsUsablePad(ZInputDevice* device);
-    void ChangeLastUsedDevice(ZInputDevice* device);
 
-    ZInputDevice* m_pLastUsedDevice = nullptr;
-    bool m_bLastUsedChanged = false;
     bool m_bPadPresenceFlipped = false;
     bool m_bHotplugEnabled = true;
     bool m_bBackground = false;
     platform::WindowHandle m_pWindow = nullptr;
     int32_t m_nUsablePads = 0;
-    ZEvent<void()> m_LastUsedDeviceEvent;
-    ZEvent<void()> m_PadPresenceEvent;
     std::string m_sClipboard;  // as set
     char m_szClipboard[kClipboardCapacity] = {};
     std::vector<SInputManagerCall> m_aCalls;

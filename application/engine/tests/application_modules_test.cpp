@@ -13,6 +13,7 @@
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
+#include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
 #include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
@@ -101,6 +102,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
     EXPECT_TRUE(IsA<ZRuntimeEntityModule>(at(21)));
+    EXPECT_TRUE(IsA<ZRuntimeEnumModule>(at(23)));
     EXPECT_TRUE(IsA<ZRuntimePathfinderModule>(at(39)));
     EXPECT_TRUE(IsA<ZSystemCrowdsModule>(at(42)));
     EXPECT_TRUE(IsA<ZRuntimeInputModule>(at(24)));
@@ -114,7 +116,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZRuntimeLocalizationModule>(at(17)));
     EXPECT_TRUE(IsA<ZRuntimeGameStatsModule>(at(47)));
     EXPECT_TRUE(IsA<ZRuntimeGameEntitiesModule>(at(36)));
-    EXPECT_EQ(plain, 74 - 22);
+    EXPECT_EQ(plain, 74 - 23);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 

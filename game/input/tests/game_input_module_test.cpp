@@ -7,6 +7,8 @@
 #include "game/input/ZVRInput.h"
 #include "game/main/gamemodule/InputHooks.h"
 #include "platform/vr/VrDevice.h"
+#include "runtime/entity/FrameUpdateRegistry.h"
+#include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/input/testing/ZScopedInputEnvironment.h"
 #include "runtime/render/ZRenderVRDeviceBase.h"
 
@@ -80,6 +82,36 @@ TEST_F(GameInputModuleTest, TracksTheHeadsetBetweenStartAndStop) {
     ZGameInputModule::GetManager()->OnGameLoopStop();
     EXPECT_FALSE(vr->IsTracking());
     EXPECT_EQ(m_Device.GetTrackingClients().Size(), 0u);
+}
+
+TEST(GameInputModuleGameLoop, TheGameLoopsStartAndStopSwitchTrackingAndTheFrameUpdateIsRegistered) {
+    ZGameLoopManager loop;
+    ASSERT_EQ(ZGameLoopManager::GetInstance(), &loop);
+    ZRenderVRDeviceBase device;
+    ZRenderVRDeviceBase* previous = SetRenderVRDevice(&device);
+    ZGameInputModule module;
+    ASSERT_TRUE(module.Initialize());
+    EXPECT_EQ(loop.GetListenerCount("Start"_zs), 1u);
+    EXPECT_EQ(loop.GetListenerCount("Stop"_zs), 1u);
+    EXPECT_EQ(loop.GetFrameUpdateRegistry()->GetRegistrationCount(ZGameInputManager::kFrameUpdatePriority,
+                                                                   eUpdateMode_Always),
+              1u);
+    ZVRInput* vr = ZGameInputModule::GetVRInput();
+
+    loop.SetPlayMode(ePlayMode_Paused);  // started: "Start" is raised
+    EXPECT_TRUE(vr->IsTracking());
+    EXPECT_EQ(device.GetTrackingClients().Size(), 1u);
+    loop.SetPlayMode(ePlayMode_Stopped);
+    EXPECT_FALSE(vr->IsTracking());
+    EXPECT_EQ(device.GetTrackingClients().Size(), 0u);
+
+    module.Shutdown();
+    EXPECT_EQ(loop.GetListenerCount("Start"_zs), 0u);
+    EXPECT_EQ(loop.GetListenerCount("Stop"_zs), 0u);
+    EXPECT_EQ(loop.GetFrameUpdateRegistry()->GetRegistrationCount(ZGameInputManager::kFrameUpdatePriority,
+                                                                   eUpdateMode_Always),
+              0u);
+    SetRenderVRDevice(previous);
 }
 
 TEST_F(GameInputModuleTest, ShuttingDownWhileTrackingLeavesNoClientBehind) {

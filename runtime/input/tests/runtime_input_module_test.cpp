@@ -7,7 +7,7 @@
 #include "runtime/input/ZInputActionManager.h"
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "runtime/input/ZScancodeNameProvider.h"
-#include "runtime/input/ZScriptedInputDeviceManager.h"
+#include "runtime/input/ZInputDeviceManagerWindows.h"
 
 namespace {
 
@@ -23,10 +23,12 @@ TEST(RuntimeInputModule, RegistrationConstructsAndInstallsTheInputObjects) {
     ZRuntimeInputModule module;
     EXPECT_EQ(module.GetName(), "Runtime.Input"_zs);
     ASSERT_TRUE(module.Initialize());
-    ZScriptedInputDeviceManager* devices = ZRuntimeInputModule::GetDeviceManager();
+    ZInputDeviceManagerWindows* devices = ZRuntimeInputModule::GetDeviceManager();
     ASSERT_NE(devices, nullptr);
     EXPECT_EQ(GetInputDeviceManager(), devices);
     EXPECT_FALSE(devices->IsHotplugEnabled());
+    EXPECT_TRUE(devices->IsAsynchronousEnumeration());
+    EXPECT_FALSE(devices->IsInitialized()) << "the application initialises it with its window";
     ASSERT_NE(ZRuntimeInputModule::GetScancodeNameProvider(), nullptr);
     EXPECT_EQ(GetScancodeNameProvider(), ZRuntimeInputModule::GetScancodeNameProvider());
     EXPECT_FALSE(GetScancodeNameProvider()->IsBuilt());
