@@ -167,7 +167,8 @@ TEST(LocalizedText, TheHookRewritesFoundTextsAndReportsItsResult) {
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(IsLocalizedTextHookInstalled());
 
-    static int32_t s_nCalls = 0;
+    static int32_t s_nCalls;
+    s_nCalls = 0;
     InstallLocalizedTextHook(LocalizedTextHook([](ZString& text) -> int32_t {
         ++s_nCalls;
         text = text.ToUpper();
