@@ -122,8 +122,6 @@ public:
     // Calls the method: the function held by the member of that name, else the symbol's scripted
     // method; recorded either way. False when there is neither.
     bool Invoke(const std::string& method, const UiValue* arguments, uint32_t count, UiValue* result);
-    // Calls the object itself as a function (its member "()" ...): here, a function object's holder
-    // calls the function; false otherwise.
     const std::vector<SUiCall>& GetCalls() const { return m_aCalls; }
     // The calls of one method.
     std::vector<SUiCall> GetCalls(const std::string& method) const;
