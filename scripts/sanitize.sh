@@ -12,7 +12,8 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 # Test programs whose code shares state between threads: the string collection, the pools and
 # events, the heaps and their owner table, the job queue and threads, the OS layer's locks, the
 # entity slot table and weak entity handles, the input devices' enumeration job and the input
-# layer's event watch, and the save jobs of the save context and logic values.
+# layer's event watch, the save jobs of the save context and logic values, and the localization
+# registry and manager that text lookups read while installs on the install thread change them.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -27,6 +28,7 @@ programs=(
   runtime/input/runtime_input_tests
   game/main/levelflow/game_main_levelflow_tests
   game/logic/game_logic_tests
+  runtime/localization/runtime_localization_tests
 )
 
 # The job queue's races are a matter of timing and may show once in dozens of runs: its program

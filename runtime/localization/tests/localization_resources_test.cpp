@@ -2,7 +2,10 @@
 // language switch, and localized video data ("RTLV") with its subtitle track.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "LocalizationTestSupport.h"
 #include "runtime/localization/LocalizationResourceRegistry.h"
@@ -107,6 +110,44 @@ TEST_F(LocalizationResource, ATextLanguageSwitchReloadsEveryRegisteredResource) 
     EXPECT_TRUE(TextListFindText(ListOf(all), kStartId, out));
     EXPECT_STREQ(out.CStr(), "xx");
     EXPECT_EQ(GetLocalizationResourceCount(), 2u);
+}
+
+// Readers on other threads look texts up while the main thread switches the text language (the
+// resources are reloaded on the install thread) and unloads and loads a resource.
+TEST_F(LocalizationResource, LookupsOnOtherThreadsSeeOneLanguageOrTheOtherWhileItSwitches) {
+    Add("assembly:/one.locr", kLocalizationResourceType, Resource({"en", "fr"}, false));
+    Add("assembly:/two.locr", kLocalizationResourceType, Resource({"en", "fr"}, true));
+    ZResourcePtr one = Load("assembly:/one.locr");
+    const ZResourcePtr two = Load("assembly:/two.locr");
+    ASSERT_TRUE(one.IsValid() && two.IsValid());
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> wrong{0};
+    std::atomic<int32_t> found{0};
+    std::vector<std::thread> readers;
+    for (int32_t i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (!done.load(std::memory_order_acquire)) {
+                ZString text;
+                if (!FindTextInLocalizationResources(kStartId, text)) continue;
+                found.fetch_add(1, std::memory_order_relaxed);
+                if (text != "en"_zs && text != "fr"_zs) wrong.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    }
+    for (int32_t round = 0; round < 20; ++round) {
+        ASSERT_TRUE(m_Manager.SetActiveTextLocale(round % 2 == 0 ? eLocale_fr : eLocale_en));
+        m_Resources.UpdateUntilIdle();
+        if (round == 10) {
+            one.Release();
+            m_Resources.UpdateUntilIdle();
+            one = Load("assembly:/one.locr");
+        }
+    }
+    while (found.load(std::memory_order_relaxed) == 0) std::this_thread::yield();
+    done.store(true, std::memory_order_release);
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_STREQ(Find(kStartId).CStr(), "en");
 }
 
 // A damaged resource fails its install and registers no list.
