@@ -58,11 +58,13 @@ protected:
     std::unique_ptr<ZCameraEntity> m_pCamera;
 };
 
-class GameStyle : public FreeCamera {
+// A control of the class on the camera, active.
+template <typename TControl>
+class WithControl : public FreeCamera {
 protected:
     void SetUp() override {
         FreeCamera::SetUp();
-        m_pControls = std::make_unique<TNativeClass<ZFreeCameraControlEntity>>();
+        m_pControls = std::make_unique<TNativeClass<TControl>>();
         m_pControl = m_pControls->Make();
         m_pControl->SetCamera(m_pCamera->GetEntityRef());
         m_pControl->SetActive(true);
@@ -71,9 +73,11 @@ protected:
         m_pControl.reset();
         FreeCamera::TearDown();
     }
-    std::unique_ptr<TNativeClass<ZFreeCameraControlEntity>> m_pControls;
-    std::unique_ptr<ZFreeCameraControlEntity> m_pControl;
+    std::unique_ptr<TNativeClass<TControl>> m_pControls;
+    std::unique_ptr<TControl> m_pControl;
 };
+
+using GameStyle = WithControl<ZFreeCameraControlEntity>;
 
 TEST_F(GameStyle, ItsMapsAreParsedWithTheSecondBlockedAndItHoldsTheCamera) {
     ZActionMapTree* root = m_Input.Actions().GetRoot();
@@ -218,22 +222,7 @@ TEST_F(FreeCamera, UserStatementsThatDoNotParseAreDroppedNotFatal) {
 
 // ---- editor style ----------------------------------------------------------------------------------------------
 
-class EditorStyle : public FreeCamera {
-protected:
-    void SetUp() override {
-        FreeCamera::SetUp();
-        m_pControls = std::make_unique<TNativeClass<ZFreeCameraControlEditorStyleEntity>>();
-        m_pControl = m_pControls->Make();
-        m_pControl->SetCamera(m_pCamera->GetEntityRef());
-        m_pControl->SetActive(true);
-    }
-    void TearDown() override {
-        m_pControl.reset();
-        FreeCamera::TearDown();
-    }
-    std::unique_ptr<TNativeClass<ZFreeCameraControlEditorStyleEntity>> m_pControls;
-    std::unique_ptr<ZFreeCameraControlEditorStyleEntity> m_pControl;
-};
+using EditorStyle = WithControl<ZFreeCameraControlEditorStyleEntity>;
 
 TEST_F(EditorStyle, ScrollingWithTheRightButtonChangesOnlyTheSpeed) {
     m_pMouse->SetButton("mb2", true);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "GameEntitiesTestSupport.h"
+#include "runtime/localization/testing/ZTestBoolCondition.h"
 #include "runtime/gameentities/ZValueShapingEntities.h"
 
 using namespace game_entities_test;
@@ -129,24 +130,10 @@ TEST_F(ValueShaping, TheEnvelopeFollowerFollowsWhileItsConditionAllows) {
     EXPECT_NEAR(Outputs().back(), envelope->GetStage(2), 1e-6f);
 }
 
-// A condition whose record lists IBoolCondition.
-class ZFlag : public ZEntityImpl, public IBoolCondition {
-public:
-    explicit ZFlag(const ZEntityType* type) : ZEntityImpl(SEntityConstructionArgs::ForType(type)) {}
-    ZVariantRef GetTypedSelf() override { return ZVariantRef(TypeOf<ZFlag>(), this); }
-    void* QueryInterface(TypeID) override { return nullptr; }
-    int32_t AddRef() override { return -1; }
-    int32_t Release() override { return -1; }
-    bool GetValue() override { return m_bValue; }
-    void ReadValue(bool& value) override { value = m_bValue; }
-    void WriteValue(const bool& value) override { m_bValue = value; }
-    bool m_bValue = false;
-};
-
 TEST_F(ValueShaping, AFalseUpdateConditionHoldsTheEnvelopeUntilItTurnsTrue) {
-    ZEntityType* record = entity_test::MakeRecordWithInterfaces({{TypeOf<IBoolCondition>(), BaseOffset<ZFlag, IBoolCondition>() - 8}});
+    ZEntityType* record = ZTestBoolCondition::MakeRecord();
     {
-        ZFlag flag(record);
+        ZTestBoolCondition flag(record);
         TNativeClass<ZEnvelopeFollower> envelopes;
         auto envelope = envelopes.Make();
         envelope->m_fAttackTime = 1.0f;

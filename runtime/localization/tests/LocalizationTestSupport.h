@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/os/tests/TempFolder.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
@@ -75,6 +76,21 @@ inline TArray<uint8_t> FromHex(const char* hex) {
     auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
     for (const char* p = hex; p[0] != '\0' && p[1] != '\0'; p += 2) bytes.PushBack(uint8_t(nibble(p[0]) << 4 | nibble(p[1])));
     return bytes;
+}
+
+// A copy of the bytes with the 32-bit word at the offset replaced, and one cut to the size: the
+// damaged forms of good data that the readers must refuse.
+template <typename T>
+TArray<uint8_t> WithWord(const TArray<uint8_t>& bytes, uint32_t at, T value) {
+    static_assert(sizeof(T) == 4);
+    TArray<uint8_t> out = bytes;
+    std::memcpy(out.Data() + at, &value, 4);
+    return out;
+}
+inline TArray<uint8_t> CutTo(const TArray<uint8_t>& bytes, uint32_t size) {
+    TArray<uint8_t> out = bytes;
+    out.Resize(size);
+    return out;
 }
 
 } // namespace localization_test

@@ -19,30 +19,13 @@
 #include "runtime/localization/ZSubtitleSpeakerAliasEntity.h"
 #include "runtime/localization/ZTextListEntity.h"
 #include "runtime/localization/testing/ZPinRecorder.h"
+#include "runtime/localization/testing/ZTestBoolCondition.h"
 #include "tools/localization/ZLocalizationDataWriter.h"
 
 using namespace localization_test;
 using namespace entity_test;
 
 namespace {
-
-// A condition entity whose value the test sets; its record lists IBoolCondition.
-class ZTestCondition : public ZEntityImpl, public IBoolCondition {
-public:
-    explicit ZTestCondition(const ZEntityType* type) : ZEntityImpl(SEntityConstructionArgs::ForType(type)) {}
-    ZVariantRef GetTypedSelf() override { return ZVariantRef(TypeOf<ZTestCondition>(), this); }
-    void* QueryInterface(TypeID) override { return nullptr; }
-    int32_t AddRef() override { return -1; }
-    int32_t Release() override { return -1; }
-    bool GetValue() override { return m_bValue; }
-    void ReadValue(bool& value) override { value = m_bValue; }
-    void WriteValue(const bool& value) override { m_bValue = value; }
-
-    static ZEntityType* MakeRecord() {
-        return MakeRecordWithInterfaces({{TypeOf<IBoolCondition>(), BaseOffset<ZTestCondition, IBoolCondition>() - 8}});
-    }
-    bool m_bValue = false;
-};
 
 struct SRegistered {
     SRegistered() { RegisterLocalizationTypes(); }
@@ -52,14 +35,14 @@ class LocalizationEntities : public LocalizationResources {
 protected:
     void SetUp() override {
         ASSERT_TRUE(CreateEntitySlotTable());
-        m_pConditionRecord = ZTestCondition::MakeRecord();
+        m_pConditionRecord = ZTestBoolCondition::MakeRecord();
     }
     void TearDown() override {
         ZEntityType::Delete(m_pConditionRecord);
         DestroyEntitySlotTable();
     }
-    std::unique_ptr<ZTestCondition> Condition(bool value) {
-        auto condition = std::make_unique<ZTestCondition>(m_pConditionRecord);
+    std::unique_ptr<ZTestBoolCondition> Condition(bool value) {
+        auto condition = std::make_unique<ZTestBoolCondition>(m_pConditionRecord);
         condition->m_bValue = value;
         return condition;
     }

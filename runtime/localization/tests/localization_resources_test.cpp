@@ -153,16 +153,8 @@ TEST_F(LocalizationResource, LookupsOnOtherThreadsSeeOneLanguageOrTheOtherWhileI
 // A damaged resource fails its install and registers no list.
 TEST_F(LocalizationResource, DamagedResourcesFailAndRegisterNothing) {
     const TArray<uint8_t> good = Resource({"en"}, false);
-    auto with = [&](uint32_t at, int32_t value) {
-        TArray<uint8_t> bytes = good;
-        std::memcpy(bytes.Data() + at, &value, 4);
-        return bytes;
-    };
-    auto cut = [&](uint32_t size) {
-        TArray<uint8_t> bytes = good;
-        bytes.Resize(size);
-        return bytes;
-    };
+    auto with = [&](uint32_t at, int32_t value) { return WithWord(good, at, value); };
+    auto cut = [&](uint32_t size) { return CutTo(good, size); };
     const uint32_t enOffset = 1 + 4 * 1;
     struct SCase {
         const char* m_szPath;

@@ -128,16 +128,8 @@ TEST(LocalizedText, BlocksWhoseCountsOrLengthsDoNotFitAreRefused) {
         const char* m_szName;
         TArray<uint8_t> m_aBytes;
     };
-    auto with = [&](uint32_t at, uint32_t value) {
-        TArray<uint8_t> bytes = good;
-        std::memcpy(bytes.Data() + at, &value, 4);
-        return bytes;
-    };
-    auto cut = [&](uint32_t size) {
-        TArray<uint8_t> bytes = good;
-        bytes.Resize(size);
-        return bytes;
-    };
+    auto with = [&](uint32_t at, uint32_t value) { return WithWord(good, at, value); };
+    auto cut = [&](uint32_t size) { return CutTo(good, size); };
     const SCase cases[] = {
         {"no count", cut(3)},
         {"a count the bytes cannot hold", with(0, 0xFFFFFFFFu)},
