@@ -22,7 +22,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <deque>
 #include <vector>
 
 #include "btBulletCollisionCommon.h"
@@ -41,6 +40,7 @@
 #include "runtime/physics_physx/_internal/collisionmanagerphysx.h"
 #include "runtime/physics_physx/_internal/physicsmanagerphysx.h"
 #include "runtime/physics_physx/_internal/physicsobjectphysx.h"
+#include "tools/physics/PhysicsKitHost.h"
 
 using namespace platform;
 
@@ -53,26 +53,8 @@ constexpr float kStep = 1.0f / 60.0f;
 
 // ---- the scene, as numbers ------------------------------------------------------------------------
 
-struct SFloor {
-    std::vector<float> points;
-    std::vector<uint32_t> triangles;
-};
-
-const SFloor& Floor() {
-    static SFloor floor = [] {
-        SFloor f;
-        constexpr int kCells = 50;
-        for (int j = 0; j <= kCells; ++j) {
-            for (int i = 0; i <= kCells; ++i) f.points.insert(f.points.end(), {float(i * 2 - 50), float(j * 2 - 50), 0.0f});
-        }
-        for (int j = 0; j < kCells; ++j) {
-            for (int i = 0; i < kCells; ++i) {
-                const uint32_t a = uint32_t(j * (kCells + 1) + i), b = a + 1, c = a + kCells + 1, d = c + 1;
-                f.triangles.insert(f.triangles.end(), {a, b, d, a, d, c});
-            }
-        }
-        return f;
-    }();
+const SGridFloor& Floor() {
+    static const SGridFloor floor = MakeGridFloor(50, 2.0f);
     return floor;
 }
 
@@ -90,38 +72,6 @@ Quat Yaw(float angle) { return Quat(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos
 
 // ---- the kit ---------------------------------------------------------------------------------------
 
-class ZHeapAllocator final : public PhysicsAllocatorCallback {
-public:
-    void* allocate(size_t size, const char*, const char*, int) override {
-        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
-    }
-    void deallocate(void* block) override { std::free(block); }
-};
-
-class ZQuietErrors final : public PhysicsErrorCallback {
-public:
-    void reportError(uint32_t, const char*, const char*, int) override {}
-};
-
-// The blocking fetch runs each step on the calling thread; the tasks handed over meanwhile are run
-// (as nothing left to do) and released after it.
-class ZHeldDispatcher final : public PhysicsCpuDispatcher {
-public:
-    void submitTask(PhysicsBaseTask& task) override { m_Tasks.push_back(&task); }
-    uint32_t getWorkerCount() const override { return 1; }
-    void RunHeld() {
-        while (!m_Tasks.empty()) {
-            PhysicsBaseTask* task = m_Tasks.front();
-            m_Tasks.pop_front();
-            task->run();
-            task->release();
-        }
-    }
-
-private:
-    std::deque<PhysicsBaseTask*> m_Tasks;
-};
-
 uint16_t ContactsAndTouches(uint32_t, FilterData, uint32_t, FilterData, uint16_t& pairFlags, const void*, uint32_t) {
     pairFlags = PairFlag::eCONTACT_DEFAULT | PairFlag::eNOTIFY_TOUCH_FOUND | PairFlag::eNOTIFY_TOUCH_LOST;
     return FilterFlag::eDEFAULT;
@@ -137,50 +87,37 @@ struct SKitEvents final : public SimulationEventCallback {
     uint64_t events = 0;
 };
 
+// The kit's objects for as long as a benchmark runs (one foundation at a time).
 struct SKit {
     SKit() {
-        foundation = CreatePhysicsFoundation(kFoundationVersion, allocator, errors);
-        physics = CreatePhysics(kPhysicsVersion, *foundation, TolerancesScale());
-        material = physics->createMaterial(0.6f, 0.5f, 0.4f);
-        PhysicsCooking* cooking = CreatePhysicsCooking(kPhysicsVersion, *foundation, CookingParams());
-        TriangleMeshDesc desc;
-        desc.points = {uint32_t(Floor().points.size() / 3), 12, Floor().points.data()};
-        desc.triangles = {uint32_t(Floor().triangles.size() / 3), 12, Floor().triangles.data()};
-        mesh = cooking->createTriangleMesh(desc, physics->getPhysicsInsertionCallback());
-        cooking->release();
+        material = host.Physics().createMaterial(0.6f, 0.5f, 0.4f);
+        mesh = host.Cooking().createTriangleMesh(Floor().Desc(), host.Physics().getPhysicsInsertionCallback());
     }
     ~SKit() {
         mesh->release();
         material->release();
-        physics->release();
-        foundation->release();
     }
-    ZHeapAllocator allocator;
-    ZQuietErrors errors;
-    PhysicsFoundation* foundation = nullptr;
-    Physics* physics = nullptr;
+    ZPhysicsKitHost host;
     PhysicsMaterial* material = nullptr;
     TriangleMesh* mesh = nullptr;
 };
 
 void KitScene(benchmark::State& state) {
-    // One foundation at a time: the kit's objects live as long as this benchmark.
     SKit kit;
     double seconds = 0.0;
     uint64_t runs = 0;
     for (auto _ : state) {
-        ZHeldDispatcher dispatcher;
         SKitEvents events;
         SceneDesc desc;
         desc.gravity = Vec3(0, 0, -9.81f);
         desc.filterShader = ContactsAndTouches;
-        desc.cpuDispatcher = &dispatcher;
+        desc.cpuDispatcher = &kit.host.Dispatcher();
         desc.simulationEventCallback = &events;
         desc.flags = SceneFlag::eENABLE_ACTIVETRANSFORMS;
-        PhysicsScene* scene = kit.physics->createScene(desc);
+        PhysicsScene* scene = kit.host.Physics().createScene(desc);
         std::vector<RigidActor*> actors;
-        RigidStatic* ground = kit.physics->createRigidStatic(Transform::Identity());
-        PhysicsShape* groundShape = kit.physics->createShape(TriangleMeshGeometry(kit.mesh), *kit.material, true);
+        RigidStatic* ground = kit.host.Physics().createRigidStatic(Transform::Identity());
+        PhysicsShape* groundShape = kit.host.Physics().createShape(TriangleMeshGeometry(kit.mesh), *kit.material, true);
         groundShape->setSimulationFilterData(FilterData(1, 0, 0, 0));
         ground->attachShape(*groundShape);
         groundShape->release();
@@ -188,8 +125,8 @@ void KitScene(benchmark::State& state) {
         PhysicsShape* boxShape = nullptr;
         for (int i = 0; i < kColumns * kRows; ++i) {
             const SBoxPlacement p = BoxPlacement(i);
-            RigidDynamic* box = kit.physics->createRigidDynamic(Transform(Yaw(p.yaw), Vec3(p.x, p.y, p.z)));
-            boxShape = kit.physics->createShape(BoxGeometry(0.5f, 0.5f, 0.5f), *kit.material, true);
+            RigidDynamic* box = kit.host.Physics().createRigidDynamic(Transform(Yaw(p.yaw), Vec3(p.x, p.y, p.z)));
+            boxShape = kit.host.Physics().createShape(BoxGeometry(0.5f, 0.5f, 0.5f), *kit.material, true);
             boxShape->setSimulationFilterData(FilterData(1, 0, 0, 0));
             box->attachShape(*boxShape);
             boxShape->release();
@@ -215,7 +152,7 @@ void KitScene(benchmark::State& state) {
         ++runs;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
 
-        dispatcher.RunHeld();
+        kit.host.Dispatcher().RunHeld();
         scene->release();
         for (RigidActor* actor : actors) actor->release();
         benchmark::DoNotOptimize(events.events);
@@ -229,13 +166,13 @@ BENCHMARK(KitScene)->Name("physics/1000_boxes_on_mesh/kit")->UseManualTime()->Un
 void BackendFrames(benchmark::State& state) {
     CreateEntitySlotTable();
     // The floor as the collision manager's mesh primitive: the triangles' corners in order.
-    const SFloor& f = Floor();
+    const SGridFloor& f = Floor();
     SCollisionPrimitiveList floorList;
     floorList.m_aData.Resize(2);
-    for (uint32_t corner : f.triangles) {
-        floorList.m_aData.PushBack(float4(f.points[corner * 3], f.points[corner * 3 + 1], f.points[corner * 3 + 2], 0.0f));
+    for (uint32_t corner : f.m_aTriangles) {
+        floorList.m_aData.PushBack(float4(f.m_aPoints[corner * 3], f.m_aPoints[corner * 3 + 1], f.m_aPoints[corner * 3 + 2], 0.0f));
     }
-    floorList.m_aPrimitives.PushBack(SCollisionPrimitive{5, 0, 0, int32_t(f.triangles.size() / 3)});
+    floorList.m_aPrimitives.PushBack(SCollisionPrimitive{5, 0, 0, int32_t(f.m_aTriangles.size() / 3)});
     double seconds = 0.0;
     uint64_t runs = 0;
     for (auto _ : state) {
@@ -296,7 +233,7 @@ BENCHMARK(BackendFrames)->Name("physics/1000_boxes_on_mesh/backend")->UseManualT
 // ---- plain Bullet ------------------------------------------------------------------------------------
 
 void PlainBullet(benchmark::State& state) {
-    const SFloor& f = Floor();
+    const SGridFloor& f = Floor();
     double seconds = 0.0;
     uint64_t runs = 0;
     for (auto _ : state) {
@@ -308,9 +245,9 @@ void PlainBullet(benchmark::State& state) {
         world.setGravity(btVector3(0, 0, -9.81f));
         world.getSolverInfo().m_numIterations = 10;
 
-        btTriangleIndexVertexArray triangles(int(f.triangles.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(f.triangles.data())),
-                                             3 * int(sizeof(uint32_t)), int(f.points.size() / 3),
-                                             const_cast<float*>(f.points.data()), 3 * int(sizeof(float)));
+        btTriangleIndexVertexArray triangles(int(f.m_aTriangles.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(f.m_aTriangles.data())),
+                                             3 * int(sizeof(uint32_t)), int(f.m_aPoints.size() / 3),
+                                             const_cast<float*>(f.m_aPoints.data()), 3 * int(sizeof(float)));
         btBvhTriangleMeshShape groundShape(&triangles, true, true);
         btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &groundShape));
         // Products with the boxes' values give friction 0.6 and restitution 0.4.

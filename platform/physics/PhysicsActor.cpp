@@ -310,17 +310,22 @@ void RigidBody::setAngularVelocity(const Vec3& velocity, bool autowake) {
     if (autowake && m_pScene != nullptr && velocity.magnitudeSquared() > 0.0f) static_cast<RigidDynamic*>(this)->wakeUp();
 }
 
-void RigidBody::addForce(const Vec3& force, uint8_t mode, bool autowake) {
-    if (!force.isFinite()) {
-        VANTOR_PHYSICS_ERROR(ErrorCode::eINVALID_PARAMETER, "addForce: not finite");
-        return;
+bool RigidBody::TakesPush(const Vec3& value, bool autowake, const char* operation) {
+    if (!value.isFinite()) {
+        VANTOR_PHYSICS_ERROR(ErrorCode::eINVALID_PARAMETER, "%s: not finite", operation);
+        return false;
     }
-    if (m_pScene == nullptr || (m_nBodyFlags & RigidBodyFlag::eKINEMATIC)) return;
+    if (m_pScene == nullptr || (m_nBodyFlags & RigidBodyFlag::eKINEMATIC)) return false;
     auto* self = static_cast<RigidDynamic*>(this);
     if (self->isSleeping()) {
-        if (!autowake) return;
+        if (!autowake) return false;
         self->wakeUp();
     }
+    return true;
+}
+
+void RigidBody::addForce(const Vec3& force, uint8_t mode, bool autowake) {
+    if (!TakesPush(force, autowake, "addForce")) return;
     const btVector3 f = ToBt(force);
     switch (mode) {
     case ForceMode::eFORCE: m_pBody->applyCentralForce(f); break;
@@ -332,16 +337,7 @@ void RigidBody::addForce(const Vec3& force, uint8_t mode, bool autowake) {
 }
 
 void RigidBody::addTorque(const Vec3& torque, uint8_t mode, bool autowake) {
-    if (!torque.isFinite()) {
-        VANTOR_PHYSICS_ERROR(ErrorCode::eINVALID_PARAMETER, "addTorque: not finite");
-        return;
-    }
-    if (m_pScene == nullptr || (m_nBodyFlags & RigidBodyFlag::eKINEMATIC)) return;
-    auto* self = static_cast<RigidDynamic*>(this);
-    if (self->isSleeping()) {
-        if (!autowake) return;
-        self->wakeUp();
-    }
+    if (!TakesPush(torque, autowake, "addTorque")) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
     case ForceMode::eFORCE: m_pBody->applyTorque(t); break;

@@ -153,6 +153,9 @@ public:
 protected:
     RigidBody(const Transform& pose);
     Transform GetMassFrame() const override { return m_CMassLocalPose; }
+    // Whether a force or torque of the value acts now (waking the body when autowake asks); a
+    // value that is not finite is reported under the operation's name.
+    bool TakesPush(const Vec3& value, bool autowake, const char* operation);
 
     float m_fMass = 1.0f;
     Vec3 m_vInertia = Vec3(1.0f, 1.0f, 1.0f);

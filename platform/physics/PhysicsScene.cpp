@@ -804,39 +804,37 @@ void PhysicsScene::OnBodyShapeChanged(RigidActor& actor) {
     if (body->getBroadphaseHandle() != nullptr) m_pPairCache->cleanProxyFromPairs(body->getBroadphaseHandle(), m_pDispatcher);
 }
 
+namespace {
+// The slot no longer names the object that goes.
+template <typename T>
+void Forget(T*& slot, const T& gone) {
+    if (slot == &gone) slot = nullptr;
+}
+} // namespace
+
 void PhysicsScene::ForgetActor(RigidActor& actor) {
     SEvents& e = *m_pEvents;
     for (int i = 0; i < e.headers.size(); ++i) {
-        for (RigidActor*& a : e.headers[i].header.actors) {
-            if (a == &actor) a = nullptr;
-        }
+        for (RigidActor*& a : e.headers[i].header.actors) Forget(a, actor);
     }
     for (int i = 0; i < e.triggers.size(); ++i) {
-        if (e.triggers[i].triggerActor == &actor) e.triggers[i].triggerActor = nullptr;
-        if (e.triggers[i].otherActor == &actor) e.triggers[i].otherActor = nullptr;
+        Forget(e.triggers[i].triggerActor, actor);
+        Forget(e.triggers[i].otherActor, actor);
     }
-    for (int i = 0; i < e.woken.size(); ++i) {
-        if (e.woken[i] == &actor) e.woken[i] = nullptr;
-    }
-    for (int i = 0; i < e.slept.size(); ++i) {
-        if (e.slept[i] == &actor) e.slept[i] = nullptr;
-    }
-    for (int i = 0; i < e.stepTransforms.size(); ++i) {
-        if (e.stepTransforms[i].actor == &actor) e.stepTransforms[i].actor = nullptr;
-    }
+    for (int i = 0; i < e.woken.size(); ++i) Forget(e.woken[i], actor);
+    for (int i = 0; i < e.slept.size(); ++i) Forget(e.slept[i], actor);
+    for (int i = 0; i < e.stepTransforms.size(); ++i) Forget(e.stepTransforms[i].actor, actor);
     for (uint32_t i = 0; i < actor.getNbShapes(); ++i) ForgetShape(*actor.getShape(i));
 }
 
 void PhysicsScene::ForgetShape(PhysicsShape& shape) {
     SEvents& e = *m_pEvents;
     for (int i = 0; i < e.pairs.size(); ++i) {
-        for (PhysicsShape*& s : e.pairs[i].pair.shapes) {
-            if (s == &shape) s = nullptr;
-        }
+        for (PhysicsShape*& s : e.pairs[i].pair.shapes) Forget(s, shape);
     }
     for (int i = 0; i < e.triggers.size(); ++i) {
-        if (e.triggers[i].triggerShape == &shape) e.triggers[i].triggerShape = nullptr;
-        if (e.triggers[i].otherShape == &shape) e.triggers[i].otherShape = nullptr;
+        Forget(e.triggers[i].triggerShape, shape);
+        Forget(e.triggers[i].otherShape, shape);
     }
 }
 

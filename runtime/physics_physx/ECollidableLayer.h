@@ -36,6 +36,32 @@ enum ECollidableLayer : uint16_t {
     AI_VISION_BLOCKER_AMBIENT_ONLY = 29,
 };
 
+// The collision manager's table of default layers (SetDefaultLayer), by index; the names say what
+// the game puts there. The kinematic indices 1 and 2 swap with the dynamic 3 and 4 when an object
+// changes motion; the layer at index 5 is left out of GetCollisionMaskExcluding.
+enum EDefaultCollidableLayer : uint8_t {
+    DEFAULT_LAYER_STATIC = 0,
+    DEFAULT_LAYER_KINEMATIC = 1,
+    DEFAULT_LAYER_KINEMATIC_TRANSPARENT = 2,
+    DEFAULT_LAYER_DYNAMIC = 3,
+    DEFAULT_LAYER_DYNAMIC_TRANSPARENT = 4,
+    DEFAULT_LAYER_EXCLUDED = 5,
+    DEFAULT_LAYER_STATIC_TRANSPARENT = 6,
+    DEFAULT_LAYER_STATIC_ONLY = 7,
+    DEFAULT_LAYER_DYNAMIC_NO_CHARACTER = 8,
+    DEFAULT_LAYER_NOT_FOUND = 9, // also the number of entries
+};
+
+// The collision manager's table of character layers (SetCharacterLayer), by index: indices 2 and 3
+// are the alternate side of 0 and 1.
+enum ECharacterCollidableLayer : uint8_t {
+    CHARACTER_LAYER_PRIMARY = 0,
+    CHARACTER_LAYER_PRIMARY_TRANSPARENT = 1,
+    CHARACTER_LAYER_ALTERNATE = 2,
+    CHARACTER_LAYER_ALTERNATE_TRANSPARENT = 3,
+    CHARACTER_LAYER_NOT_FOUND = 4, // also the number of entries
+};
+
 constexpr uint32_t kCollidableLayerCount = 30; // the named layers; the tables have 32 entries
 constexpr uint32_t kCollisionLayerTableSize = 32;
 

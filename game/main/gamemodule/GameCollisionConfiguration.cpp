@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "runtime/physics_physx/ECollidableLayer.h"
 #include "runtime/physics_physx/ICollisionManager.h"
 
 namespace {
@@ -51,10 +52,22 @@ void ConfigureGameLayerMatrix(ICollisionManager& m, bool vrOutputActive) {
     Disable(m, 16, {15, 23, 24, 19, 20, 12, 17, 11});
     Disable(m, 17, {15, 23, 24, 19, 20, 12, 17, 11});
     // The category tables and the stored layers.
-    for (auto [index, layer] : {std::pair{0, 1}, {6, 7}, {1, 6}, {2, 9}, {3, 2}, {4, 8}, {8, 25}, {7, 27}}) {
-        m.SetDefaultLayer(uint8_t(index), uint16_t(layer));
+    for (auto [index, layer] : {std::pair{DEFAULT_LAYER_STATIC, STATIC_COLLIDABLES_ONLY},
+                                {DEFAULT_LAYER_STATIC_TRANSPARENT, STATIC_COLLIDABLES_ONLY_TRANSPARENT},
+                                {DEFAULT_LAYER_KINEMATIC, KINEMATIC_COLLIDABLES_ONLY},
+                                {DEFAULT_LAYER_KINEMATIC_TRANSPARENT, KINEMATIC_COLLIDABLES_ONLY_TRANSPARENT},
+                                {DEFAULT_LAYER_DYNAMIC, DYNAMIC_COLLIDABLES_ONLY},
+                                {DEFAULT_LAYER_DYNAMIC_TRANSPARENT, DYNAMIC_COLLIDABLES_ONLY_TRANSPARENT},
+                                {DEFAULT_LAYER_DYNAMIC_NO_CHARACTER, DYNAMIC_COLLIDABLES_ONLY_NO_CHARACTER},
+                                {DEFAULT_LAYER_STATIC_ONLY, COLLIDE_WITH_STATIC_ONLY}}) {
+        m.SetDefaultLayer(index, layer);
     }
-    for (auto [index, layer] : {std::pair{0, 2}, {1, 8}, {2, 25}, {3, 26}}) m.SetCharacterLayer(uint8_t(index), uint16_t(layer));
+    for (auto [index, layer] : {std::pair{CHARACTER_LAYER_PRIMARY, DYNAMIC_COLLIDABLES_ONLY},
+                                {CHARACTER_LAYER_PRIMARY_TRANSPARENT, DYNAMIC_COLLIDABLES_ONLY_TRANSPARENT},
+                                {CHARACTER_LAYER_ALTERNATE, DYNAMIC_COLLIDABLES_ONLY_NO_CHARACTER},
+                                {CHARACTER_LAYER_ALTERNATE_TRANSPARENT, DYNAMIC_COLLIDABLES_ONLY_NO_CHARACTER_TRANSPARENT}}) {
+        m.SetCharacterLayer(index, layer);
+    }
     m.SetCrowdLayer(17);
     m.SetHeroLayer(20);
 }

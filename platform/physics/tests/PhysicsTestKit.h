@@ -15,10 +15,12 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsActor.h"
+#include "platform/physics/PhysicsCooking.h"
 #include "platform/physics/PhysicsFoundation.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/PhysicsTask.h"
+#include "tools/physics/PhysicsKitHost.h"
 
 namespace physics_test {
 
@@ -90,6 +92,12 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         return m_nSubmitted;
     }
+    // Waits until the worker has run and released every task handed to it (a task the test owns
+    // may go only then).
+    void WaitIdle() {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Condition.wait(lock, [this] { return m_Tasks.empty() && !m_bBusy; });
+    }
 
 private:
     void Work() {
@@ -101,9 +109,15 @@ private:
                 if (m_Tasks.empty()) return;
                 task = m_Tasks.front();
                 m_Tasks.pop_front();
+                m_bBusy = true;
             }
             task->run();
             task->release();
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_bBusy = false;
+            }
+            m_Condition.notify_all();
         }
     }
 
@@ -113,6 +127,7 @@ private:
     std::deque<PhysicsBaseTask*> m_Tasks;
     std::thread m_Worker;
     bool m_bStop = false;
+    bool m_bBusy = false;
     uint32_t m_nSubmitted = 0;
 };
 
@@ -204,16 +219,22 @@ protected:
         ASSERT_NE(m_pPhysics, nullptr);
         m_pMaterial = m_pPhysics->createMaterial(0.6f, 0.5f, 0.0f);
         m_pDispatcher = new ThreadDispatcher(HoldTasks());
+        ReplaceScene(Vec3(0, 0, -10), SceneFlag::eENABLE_ACTIVETRANSFORMS | SceneFlag::eENABLE_CCD | SceneFlag::eREQUIRE_RW_LOCK |
+                                          SceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS | SceneFlag::eENABLE_KINEMATIC_PAIRS);
+        ASSERT_NE(m_pScene, nullptr);
+    }
+    // A new scene of the gravity and flags, with the test shader, dispatcher, events and filter,
+    // in place of the one there is.
+    void ReplaceScene(const Vec3& gravity, uint32_t flags) {
+        if (m_pScene != nullptr) m_pScene->release();
         SceneDesc desc;
-        desc.gravity = Vec3(0, 0, -10);
+        desc.gravity = gravity;
         desc.filterShader = TestShader;
         desc.cpuDispatcher = m_pDispatcher;
         desc.simulationEventCallback = &m_Events;
         desc.filterCallback = &m_Filter;
-        desc.flags = SceneFlag::eENABLE_ACTIVETRANSFORMS | SceneFlag::eENABLE_CCD | SceneFlag::eREQUIRE_RW_LOCK |
-                     SceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS | SceneFlag::eENABLE_KINEMATIC_PAIRS;
+        desc.flags = flags;
         m_pScene = m_pPhysics->createScene(desc);
-        ASSERT_NE(m_pScene, nullptr);
     }
     void TearDown() override {
         if (m_pScene != nullptr) {
@@ -273,6 +294,21 @@ protected:
     }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) Step();
+    }
+    // A square floor at z = 0 centred on the origin, in the scene: cells x cells squares of the
+    // given side, two triangles each, facing up, cooked by the kit, of the material.
+    RigidStatic* GridFloor(int cells, float side, PhysicsMaterial& material) {
+        const SGridFloor floor = MakeGridFloor(cells, side);
+        PhysicsCooking* cooking = CreatePhysicsCooking(kPhysicsVersion, *m_pFoundation, CookingParams());
+        TriangleMesh* mesh = cooking->createTriangleMesh(floor.Desc(), m_pPhysics->getPhysicsInsertionCallback());
+        cooking->release();
+        EXPECT_NE(mesh, nullptr);
+        if (mesh == nullptr) return nullptr;
+        PhysicsShape* shape = Shape(TriangleMeshGeometry(mesh));
+        mesh->release();
+        PhysicsMaterial* materials[1] = {&material};
+        shape->setMaterials(materials, 1);
+        return Add(m_pPhysics->createRigidStatic(Transform::Identity()), {shape});
     }
     Vec3 Position(RigidActor* actor) {
         m_pScene->lockRead();

@@ -55,32 +55,10 @@ TEST_F(PhysicsKitTest, BoxFallsRestsOnTheFloorAndSleeps) {
 }
 
 TEST_F(PhysicsKitTest, BoxesLandFlatAndSlideWithoutCatchingOnTheEdgesOfMeshes) {
-    // A floor of 1 m squares, two triangles each, from -10 to 10 at z = 0.
-    std::vector<float> points;
-    std::vector<uint32_t> triangles;
-    constexpr int kCells = 20;
-    for (int j = 0; j <= kCells; ++j) {
-        for (int i = 0; i <= kCells; ++i) points.insert(points.end(), {float(i - 10), float(j - 10), 0.0f});
-    }
-    for (int j = 0; j < kCells; ++j) {
-        for (int i = 0; i < kCells; ++i) {
-            const uint32_t a = uint32_t(j * (kCells + 1) + i), b = a + 1, c = a + kCells + 1, d = c + 1;
-            triangles.insert(triangles.end(), {a, b, d, a, d, c});
-        }
-    }
-    PhysicsCooking* cooking = CreatePhysicsCooking(kPhysicsVersion, *m_pFoundation, CookingParams());
-    TriangleMeshDesc desc;
-    desc.points = {uint32_t(points.size() / 3), 12, points.data()};
-    desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
-    TriangleMesh* mesh = cooking->createTriangleMesh(desc, m_pPhysics->getPhysicsInsertionCallback());
-    cooking->release();
-    ASSERT_NE(mesh, nullptr);
-    // A bouncy floor (the slider's material below keeps to its own friction).
+    // A bouncy floor of 1 m squares from -10 to 10 (the slider's material below keeps to its own
+    // friction).
     PhysicsMaterial* bouncy = m_pPhysics->createMaterial(0.6f, 0.5f, 0.4f);
-    PhysicsShape* floorShape = Shape(TriangleMeshGeometry(mesh));
-    floorShape->setMaterials(&bouncy, 1);
-    Add(m_pPhysics->createRigidStatic(Transform::Identity()), {floorShape});
-    mesh->release();
+    ASSERT_NE(GridFloor(20, 1.0f, *bouncy), nullptr);
     // Landing at 7 m/s (deep in the floor after the step it arrives) and bouncing: whole faces
     // touch, so it does not tip over (it may turn about the vertical and move a little aside).
     RigidDynamic* lander = Box(Vec3(-5.3f, -5.3f, 2.6f));
@@ -164,40 +142,10 @@ TEST_F(PhysicsKitTest, TouchReportsSurvivePairsThatNewBoundsAddAfterTheStep) {
     // A floor of 2 m squares and a thousand boxes dropped onto it, turned: the bounds the step
     // leaves find new pairs (which moves the library's pair array) after the step's touches were
     // seen. (Without continuous collision, which finds them before the step.)
-    m_pScene->release();
-    SceneDesc sceneDesc;
-    sceneDesc.gravity = Vec3(0, 0, -9.81f);
-    sceneDesc.filterShader = TestShader;
-    sceneDesc.cpuDispatcher = m_pDispatcher;
-    sceneDesc.simulationEventCallback = &m_Events;
-    sceneDesc.filterCallback = &m_Filter;
-    sceneDesc.flags = SceneFlag::eENABLE_ACTIVETRANSFORMS | SceneFlag::eREQUIRE_RW_LOCK;
-    m_pScene = m_pPhysics->createScene(sceneDesc);
+    ReplaceScene(Vec3(0, 0, -9.81f), SceneFlag::eENABLE_ACTIVETRANSFORMS | SceneFlag::eREQUIRE_RW_LOCK);
     ASSERT_NE(m_pScene, nullptr);
-    std::vector<float> points;
-    std::vector<uint32_t> triangles;
-    constexpr int kCells = 50;
-    for (int j = 0; j <= kCells; ++j) {
-        for (int i = 0; i <= kCells; ++i) points.insert(points.end(), {float(i * 2 - 50), float(j * 2 - 50), 0.0f});
-    }
-    for (int j = 0; j < kCells; ++j) {
-        for (int i = 0; i < kCells; ++i) {
-            const uint32_t a = uint32_t(j * (kCells + 1) + i), b = a + 1, c = a + kCells + 1, d = c + 1;
-            triangles.insert(triangles.end(), {a, b, d, a, d, c});
-        }
-    }
-    PhysicsCooking* cooking = CreatePhysicsCooking(kPhysicsVersion, *m_pFoundation, CookingParams());
-    TriangleMeshDesc desc;
-    desc.points = {uint32_t(points.size() / 3), 12, points.data()};
-    desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
-    TriangleMesh* mesh = cooking->createTriangleMesh(desc, m_pPhysics->getPhysicsInsertionCallback());
-    cooking->release();
-    ASSERT_NE(mesh, nullptr);
     PhysicsMaterial* bouncy = m_pPhysics->createMaterial(0.6f, 0.5f, 0.4f);
-    PhysicsShape* floorShape = Shape(TriangleMeshGeometry(mesh));
-    floorShape->setMaterials(&bouncy, 1);
-    Add(m_pPhysics->createRigidStatic(Transform::Identity()), {floorShape});
-    mesh->release();
+    ASSERT_NE(GridFloor(50, 2.0f, *bouncy), nullptr);
     std::vector<RigidDynamic*> boxes;
     for (int i = 0; i < 1000; ++i) {
         const float yaw = 0.05f * float(i % 8);
@@ -396,6 +344,8 @@ TEST_F(PhysicsKitTest, CompletionTasksRunWhenTheStepIsDone) {
     m_pScene->unlockWrite();
     completion.removeReference(); // the arming reference; the step's own keeps it waiting
     completion.WaitForRuns(1);
+    // The dispatcher releases the task after running it: it may go out of scope only after that.
+    m_pDispatcher->WaitIdle();
     m_pScene->lockWrite();
     EXPECT_TRUE(m_pScene->fetchResults(false));
     EXPECT_FALSE(m_pScene->fetchResults(false));

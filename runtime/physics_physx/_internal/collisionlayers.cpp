@@ -50,63 +50,67 @@ bool ZCollisionManager::QueryHitsLayer(uint32_t queryLayer, uint32_t layer) cons
 void ZCollisionManager::SetSweepFilterMask(uint32_t layer, uint32_t mask) { m_aLayerSweepFilterMask[layer & 31] = mask; }
 
 void ZCollisionManager::SetDefaultLayer(uint8_t index, uint16_t layer) {
-    if (index < 9) m_aDefaultLayers[index] = layer;
+    if (index < DEFAULT_LAYER_NOT_FOUND) m_aDefaultLayers[index] = layer;
 }
 
-uint16_t ZCollisionManager::GetDefaultLayer(uint8_t index) const { return index < 9 ? m_aDefaultLayers[index] : 0; }
+uint16_t ZCollisionManager::GetDefaultLayer(uint8_t index) const {
+    return index < DEFAULT_LAYER_NOT_FOUND ? m_aDefaultLayers[index] : 0;
+}
 
 uint8_t ZCollisionManager::FindDefaultLayer(uint16_t layer) const {
-    for (uint8_t i = 0; i < 9; ++i) {
+    for (uint8_t i = 0; i < DEFAULT_LAYER_NOT_FOUND; ++i) {
         if (m_aDefaultLayers[i] == layer) return i;
     }
-    return 9;
+    return DEFAULT_LAYER_NOT_FOUND;
 }
 
 uint8_t ZCollisionManager::SwapKinematicIndex(uint8_t index) const {
     switch (index) {
-    case 1: return 3;
-    case 2: return 4;
-    case 3: return 1;
-    case 4: return 2;
-    default: return 9;
+    case DEFAULT_LAYER_KINEMATIC: return DEFAULT_LAYER_DYNAMIC;
+    case DEFAULT_LAYER_KINEMATIC_TRANSPARENT: return DEFAULT_LAYER_DYNAMIC_TRANSPARENT;
+    case DEFAULT_LAYER_DYNAMIC: return DEFAULT_LAYER_KINEMATIC;
+    case DEFAULT_LAYER_DYNAMIC_TRANSPARENT: return DEFAULT_LAYER_KINEMATIC_TRANSPARENT;
+    default: return DEFAULT_LAYER_NOT_FOUND;
     }
 }
 
 uint8_t ZCollisionManager::StaticIndexFor(uint8_t index) const {
     switch (index) {
-    case 1:
-    case 3: return 0;
-    case 2:
-    case 4: return 6;
-    default: return 9;
+    case DEFAULT_LAYER_KINEMATIC:
+    case DEFAULT_LAYER_DYNAMIC: return DEFAULT_LAYER_STATIC;
+    case DEFAULT_LAYER_KINEMATIC_TRANSPARENT:
+    case DEFAULT_LAYER_DYNAMIC_TRANSPARENT: return DEFAULT_LAYER_STATIC_TRANSPARENT;
+    default: return DEFAULT_LAYER_NOT_FOUND;
     }
 }
 
 void ZCollisionManager::SetCharacterLayer(uint8_t index, uint16_t layer) {
-    if (index < 4) m_aCharacterLayers[index] = layer;
+    if (index < CHARACTER_LAYER_NOT_FOUND) m_aCharacterLayers[index] = layer;
 }
 
-uint16_t ZCollisionManager::GetCharacterLayer(uint8_t index) const { return index < 4 ? m_aCharacterLayers[index] : 0; }
+uint16_t ZCollisionManager::GetCharacterLayer(uint8_t index) const {
+    return index < CHARACTER_LAYER_NOT_FOUND ? m_aCharacterLayers[index] : 0;
+}
 
 uint8_t ZCollisionManager::FindCharacterLayer(uint16_t layer) const {
-    for (uint8_t i = 0; i < 4; ++i) {
+    for (uint8_t i = 0; i < CHARACTER_LAYER_NOT_FOUND; ++i) {
         if (m_aCharacterLayers[i] == layer) return i;
     }
-    return 4;
+    return CHARACTER_LAYER_NOT_FOUND;
 }
 
 uint8_t ZCollisionManager::SwapCharacterIndex(uint8_t index) const {
     switch (index) {
-    case 0: return 2;
-    case 1: return 3;
-    case 2: return 0;
-    case 3: return 1;
-    default: return 4;
+    case CHARACTER_LAYER_PRIMARY: return CHARACTER_LAYER_ALTERNATE;
+    case CHARACTER_LAYER_PRIMARY_TRANSPARENT: return CHARACTER_LAYER_ALTERNATE_TRANSPARENT;
+    case CHARACTER_LAYER_ALTERNATE: return CHARACTER_LAYER_PRIMARY;
+    case CHARACTER_LAYER_ALTERNATE_TRANSPARENT: return CHARACTER_LAYER_PRIMARY_TRANSPARENT;
+    default: return CHARACTER_LAYER_NOT_FOUND;
     }
 }
 
 uint32_t ZCollisionManager::GetCollisionMaskExcluding(uint32_t layer) const {
-    return m_aLayerCollisionMask[layer & 31] & ~(1u << (m_aDefaultLayers[5] & 31));
+    return m_aLayerCollisionMask[layer & 31] & ~(1u << (m_aDefaultLayers[DEFAULT_LAYER_EXCLUDED] & 31));
 }
 
 uint32_t ZCollisionManager::CollisionMaskForLayer(uint32_t value) const {

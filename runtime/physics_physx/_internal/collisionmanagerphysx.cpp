@@ -130,6 +130,7 @@ void ZCollisionManager::OnGameEvent() {
         m_pScene->fetchResults(true);
         m_pScene->unlockWrite();
     }
+    if (g_pPhysicsManager != nullptr) g_pPhysicsManager->WaitForStepJobs();
 }
 
 void ZCollisionManager::SetContactDebugReporting(bool touchPersists, bool level) {

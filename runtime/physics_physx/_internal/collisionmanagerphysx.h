@@ -65,14 +65,18 @@ public:
     uint16_t GetDefaultLayer(uint8_t index) const override;
     uint8_t FindDefaultLayer(uint16_t layer) const override;
     uint8_t SwapKinematicIndex(uint8_t index) const override;
-    bool IsKinematicIndex(uint8_t index) const override { return index == 1 || index == 2; }
-    bool IsDynamicIndex(uint8_t index) const override { return index == 3 || index == 4; }
+    bool IsKinematicIndex(uint8_t index) const override {
+        return index == DEFAULT_LAYER_KINEMATIC || index == DEFAULT_LAYER_KINEMATIC_TRANSPARENT;
+    }
+    bool IsDynamicIndex(uint8_t index) const override {
+        return index == DEFAULT_LAYER_DYNAMIC || index == DEFAULT_LAYER_DYNAMIC_TRANSPARENT;
+    }
     void SetCharacterLayer(uint8_t index, uint16_t layer) override;
     uint16_t GetCharacterLayer(uint8_t index) const override;
     uint8_t FindCharacterLayer(uint16_t layer) const override;
     uint8_t SwapCharacterIndex(uint8_t index) const override;
-    bool IsPrimaryCharacterIndex(uint8_t index) const override { return index < 2; }
-    bool IsCharacterLayer(uint16_t layer) const override { return FindCharacterLayer(layer) != 4; }
+    bool IsPrimaryCharacterIndex(uint8_t index) const override { return index < CHARACTER_LAYER_ALTERNATE; }
+    bool IsCharacterLayer(uint16_t layer) const override { return FindCharacterLayer(layer) != CHARACTER_LAYER_NOT_FOUND; }
     void SetCrowdLayer(uint16_t layer) override { m_nCrowdLayer = layer; }
     uint16_t GetCrowdLayer() const override { return m_nCrowdLayer; }
     void SetActorLayer(uint16_t layer) override { m_nActorLayer = layer; }
@@ -128,6 +132,9 @@ public:
     // Fills the output from a hit: hit byte, entity, object, layer, resolved entity, position,
     // normal, fraction = distance / length.
     void FillRayHit(const platform::RaycastHit& hit, ZRayQueryOutput& output, float length) const;
+    // The touching hits of the ray (up to 100) followed by its blocking hit, into candidates (room
+    // for 101); answers their number. Under the scene read lock.
+    uint32_t GatherRayHits(const SRay& ray, platform::RaycastHit* candidates) const;
     // The nearest hit that AcceptRayHit accepts, each entity's nearest hit only.
     void ChooseClosestAccepted(platform::RaycastHit* hits, uint32_t count, const ZRayQueryInput& input,
                                ZRayQueryOutput& output, float length);
@@ -136,8 +143,8 @@ public:
     uint32_t m_aLayerCollisionMask[kCollisionLayerTableSize];
     uint32_t m_aLayerQueryMask[kCollisionLayerTableSize];
     uint32_t m_aLayerSweepFilterMask[kCollisionLayerTableSize];
-    uint16_t m_aDefaultLayers[9];
-    uint16_t m_aCharacterLayers[4];
+    uint16_t m_aDefaultLayers[DEFAULT_LAYER_NOT_FOUND];
+    uint16_t m_aCharacterLayers[CHARACTER_LAYER_NOT_FOUND];
     uint16_t m_nCrowdLayer = 0;
     uint16_t m_nActorLayer = 0;
     uint32_t m_aLayerDebugColor[kCollisionLayerTableSize];

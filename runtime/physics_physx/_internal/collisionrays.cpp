@@ -93,12 +93,17 @@ bool ZCollisionManager::RayCast(const ZRayQueryInput& input, ZRayQueryOutput& ou
     }
     ZSceneReadLock lock(m_pScene, __LINE__);
     RaycastHit candidates[kTouchBufferSize + 1];
+    const uint32_t count = GatherRayHits(ray, candidates);
+    if (count != 0) ChooseClosestAccepted(candidates, count, input, output, ray.length);
+    return output.m_bHit != 0;
+}
+
+uint32_t ZCollisionManager::GatherRayHits(const SRay& ray, RaycastHit* candidates) const {
     RaycastBuffer hits(candidates, kTouchBufferSize);
     m_pScene->raycast(ray.origin, ray.direction, ray.length, hits, ray.hitFlags, ray.filter, nullptr);
     uint32_t count = hits.nbTouches;
     if (hits.hasBlock) candidates[count++] = hits.block;
-    if (count != 0) ChooseClosestAccepted(candidates, count, input, output, ray.length);
-    return output.m_bHit != 0;
+    return count;
 }
 
 void ZCollisionManager::ChooseClosestAccepted(RaycastHit* hits, uint32_t count, const ZRayQueryInput& input,
@@ -169,10 +174,7 @@ uint32_t ZCollisionManager::RayCastAll(const ZRayQueryInput& input, TArray<ZRayQ
     if (m_pScene == nullptr || !ConvertRay(input, ray)) return 0;
     ZSceneReadLock lock(m_pScene, __LINE__);
     RaycastHit candidates[kTouchBufferSize + 1];
-    RaycastBuffer hits(candidates, kTouchBufferSize);
-    m_pScene->raycast(ray.origin, ray.direction, ray.length, hits, ray.hitFlags, ray.filter, nullptr);
-    uint32_t count = hits.nbTouches;
-    if (hits.hasBlock) candidates[count++] = hits.block;
+    uint32_t count = GatherRayHits(ray, candidates);
     if (count == 0) return 0;
     if (sort) std::sort(candidates, candidates + count, [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     count = std::min(count, outputs.Size());

@@ -39,10 +39,13 @@ IPhysicsUserDataAccessor* AccessorOf(const RigidActor* actor) {
 
 void C2CpuDispatcher::submitTask(PhysicsBaseTask& task) {
     PhysicsBaseTask* pointer = &task;
+    m_nInFlight.fetch_add(1, std::memory_order_acq_rel);
     JqAdd(
-        [pointer] {
+        [this, pointer] {
             pointer->run();
             pointer->release();
+            // The last touch of anything of the manager's.
+            m_nInFlight.fetch_sub(1, std::memory_order_acq_rel);
         },
         kPhysicsJobQueue, 1, 1, kJqJobDetached);
 }

@@ -29,10 +29,16 @@ class ZPhysicsObject;
 
 // The CPU dispatcher of the scene: every kit task becomes one detached job of queue 9 that runs
 // the task and then releases it.
+// Hands the scene's tasks to job queue 9 (each job runs the task, then releases it) and counts the
+// jobs not yet through: a task may be re-armed or freed only once its job has let go of it.
 class C2CpuDispatcher final : public platform::PhysicsCpuDispatcher {
 public:
     void submitTask(platform::PhysicsBaseTask& task) override;
     uint32_t getWorkerCount() const override;
+    bool IsIdle() const { return m_nInFlight.load(std::memory_order_acquire) == 0; }
+
+private:
+    std::atomic<int32_t> m_nInFlight{0};
 };
 
 class ZPhysXNormalStepTask;
@@ -172,6 +178,8 @@ public:
     // Runs one ready job of the queues the physics steps use (physics first); false when none was
     // ready. Threads that wait for a step help with it this way and never sleep.
     static bool HelpWithStepJobs();
+    // Helps until every job handed to the physics queue has run and let go of its task.
+    void WaitForStepJobs();
     // Set by every kick of an asynchronous-ray group: the group takes over the gate.
     void SetGateHandedOver() { m_bGateHandedOver.store(true, std::memory_order_release); }
     // Removes the gate of the running step (the asynchronous-ray group that took it over does).

@@ -161,6 +161,11 @@ void ZPhysicsManager::CollectActiveTransforms() {
 
 // ---- finishing a step ---------------------------------------------------------------------------------
 
+void ZPhysicsManager::WaitForStepJobs() {
+    if (m_pCpuDispatcher == nullptr) return;
+    while (!m_pCpuDispatcher->IsIdle()) HelpWithStepJobs();
+}
+
 bool ZPhysicsManager::HelpWithStepJobs() {
     static const uint8_t kQueues[4] = {9, 7, 6, 5};
     SJqReadyJob job;
@@ -174,6 +179,9 @@ void ZPhysicsManager::FinishStep() {
         if (!m_bGateHandedOver.load(std::memory_order_acquire) && m_pCurrentStepTask != nullptr) RemoveGate();
         // Help with the step's jobs (and others) until it is done; never sleep.
         while (!IsStepDone()) HelpWithStepJobs();
+        // The step's tasks are re-armed by the next step (and freed with the manager) only once
+        // their jobs have released them.
+        WaitForStepJobs();
         DispatchSimulationEvents();
         m_bStepRunning = false;
         m_bStepDone.store(false, std::memory_order_release);

@@ -202,9 +202,9 @@ void ZPhysicsObject::ApplyShapeLayers() {
 void ZPhysicsObject::SetAlternateLayerSet(bool alternate) {
     if (!IsDynamic() || g_pCollisionManager == nullptr) return;
     const uint8_t index = g_pCollisionManager->FindCharacterLayer(uint16_t(GetCollisionLayer()));
-    if (index == 4) return;
+    if (index == CHARACTER_LAYER_NOT_FOUND) return;
     SetBit(m_nFlagsB, FLAGB_ALTERNATE_LAYER_SET, alternate);
-    const bool onAlternate = index >= 2;
+    const bool onAlternate = index >= CHARACTER_LAYER_ALTERNATE;
     if (onAlternate == alternate) return;
     SetCollisionLayer(g_pCollisionManager->GetCharacterLayer(g_pCollisionManager->SwapCharacterIndex(index)));
 }

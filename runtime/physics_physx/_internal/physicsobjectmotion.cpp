@@ -23,7 +23,7 @@ void ZPhysicsObject::SetMotionKind(uint32_t kind, bool adjustLayer) {
     else if (kind == MOTION_STATIC && adjustLayer && g_pCollisionManager != nullptr) {
         const uint8_t index = g_pCollisionManager->FindDefaultLayer(uint16_t(GetCollisionLayer()));
         const uint8_t staticIndex = g_pCollisionManager->StaticIndexFor(index);
-        if (staticIndex != 9) SetCollisionLayer(g_pCollisionManager->GetDefaultLayer(staticIndex));
+        if (staticIndex != DEFAULT_LAYER_NOT_FOUND) SetCollisionLayer(g_pCollisionManager->GetDefaultLayer(staticIndex));
     }
     SetMotionKindBits(kind);
 }

@@ -446,38 +446,36 @@ void ZPhysicsObject::CaptureCenterOfMass() {
 
 // ---- capsules and boxes --------------------------------------------------------------------------------
 
-bool ZPhysicsObject::GetWorldCapsule(SWorldCapsule& out) const {
-    if (m_pActor == nullptr) return false;
-    READ_LOCK;
-    for (uint32_t i = 0; i < m_pActor->getNbShapes(); ++i) {
-        const PhysicsShape* shape = m_pActor->getShape(i);
+namespace {
+
+// The ends and radius of the actor's first capsule, its pose taken in the frame; false without one.
+bool FirstCapsule(const RigidActor& actor, const Transform& frame, float4& a, float4& b, float& radius) {
+    for (uint32_t i = 0; i < actor.getNbShapes(); ++i) {
+        const PhysicsShape* shape = actor.getShape(i);
         if (shape->getGeometryType() != GeometryType::eCAPSULE) continue;
         const GeometryHolder geometry = shape->getGeometry();
-        const Transform pose = m_pActor->getGlobalPose() * shape->getLocalPose();
+        const Transform pose = frame * shape->getLocalPose();
         const Vec3 axis = pose.rotate(Vec3(geometry.capsule().halfHeight, 0.0f, 0.0f));
-        out.m_vStart = FromKitVec(pose.p - axis, 1.0f);
-        out.m_vEnd = FromKitVec(pose.p + axis, 1.0f);
-        out.m_fRadius = geometry.capsule().radius;
+        a = FromKitVec(pose.p - axis, 1.0f);
+        b = FromKitVec(pose.p + axis, 1.0f);
+        radius = geometry.capsule().radius;
         return true;
     }
     return false;
 }
 
+} // namespace
+
+bool ZPhysicsObject::GetWorldCapsule(SWorldCapsule& out) const {
+    if (m_pActor == nullptr) return false;
+    READ_LOCK;
+    return FirstCapsule(*m_pActor, m_pActor->getGlobalPose(), out.m_vStart, out.m_vEnd, out.m_fRadius);
+}
+
 bool ZPhysicsObject::GetLocalCapsule(SLocalCapsule& out) const {
     if (m_pActor == nullptr) return false;
     READ_LOCK;
-    for (uint32_t i = 0; i < m_pActor->getNbShapes(); ++i) {
-        const PhysicsShape* shape = m_pActor->getShape(i);
-        if (shape->getGeometryType() != GeometryType::eCAPSULE) continue;
-        const GeometryHolder geometry = shape->getGeometry();
-        const Transform pose = shape->getLocalPose();
-        const Vec3 axis = pose.rotate(Vec3(geometry.capsule().halfHeight, 0.0f, 0.0f));
-        out.m_vPointA = FromKitVec(pose.p - axis, 1.0f);
-        out.m_vPointB = FromKitVec(pose.p + axis, 1.0f);
-        out.m_fRadius = geometry.capsule().radius;
-        return true;
-    }
-    return false;
+    return FirstCapsule(*m_pActor, Transform::Identity(), out.m_vPointA, out.m_vPointB, out.m_fRadius);
 }
 
 bool ZPhysicsObject::GetLocalBox(SLocalBox& out) const {

@@ -2,34 +2,14 @@
 // argument: resources of each block kind, and one of them all, made by the authoring kit with
 // meshes cooked by the physics kit.
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsCooking.h"
-#include "platform/physics/PhysicsFoundation.h"
 #include "system/physics/ZPhysXUserStream.h"
 #include "tools/physics/CookedMeshWriter.h"
+#include "tools/physics/PhysicsKitHost.h"
 #include "tools/physics/ZAlocWriter.h"
 
-using namespace platform;
-
 namespace {
-
-class ZHeapAllocator final : public PhysicsAllocatorCallback {
-public:
-    void* allocate(size_t size, const char*, const char*, int) override {
-        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
-    }
-    void deallocate(void* block) override { std::free(block); }
-};
-
-class ZPrintedErrors final : public PhysicsErrorCallback {
-public:
-    void reportError(uint32_t, const char* message, const char*, int) override {
-        std::fprintf(stderr, "aloc_fuzz_seeds: %s\n", message);
-    }
-};
 
 int s_nWritten = 0;
 
@@ -37,13 +17,7 @@ bool WriteSeed(const char* folder, const ZAlocWriter& writer) {
     const std::vector<uint8_t> bytes = writer.Write();
     char path[1024];
     std::snprintf(path, sizeof path, "%s/seed_%02d.aloc", folder, s_nWritten++);
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "aloc_fuzz_seeds: cannot write %s\n", path);
-        return false;
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return (std::fclose(file) == 0) && ok;
+    return WriteFileBytes(path, bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -54,35 +28,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* folder = argv[1];
-    ZHeapAllocator allocator;
-    ZPrintedErrors errors;
-    PhysicsFoundation* foundation = CreatePhysicsFoundation(kFoundationVersion, allocator, errors);
-    Physics* physics = CreatePhysics(kPhysicsVersion, *foundation, TolerancesScale());
-    PhysicsCooking* cooking = CreatePhysicsCooking(kPhysicsVersion, *foundation, CookingParams());
-
-    const float cube[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                              {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-    const uint32_t faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                                   {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
     std::vector<uint8_t> hull, triangles;
     {
-        ConvexMeshDesc desc;
-        desc.points = {8, 12, cube};
-        ZPhysXUserStream out;
-        if (CookConvexMesh(*cooking, *physics, desc, out)) hull.assign(out.GetData(), out.GetData() + out.getLength());
-    }
-    {
-        TriangleMeshDesc desc;
-        desc.points = {8, 12, cube};
-        desc.triangles = {12, 12, faces};
-        ZPhysXUserStream out;
-        if (CookTriangleMesh(*cooking, *physics, desc, out)) {
-            triangles.assign(out.GetData(), out.GetData() + out.getLength());
+        ZPhysicsKitHost kit("aloc_fuzz_seeds");
+        if (!kit.IsValid()) return 1;
+        ZPhysXUserStream hullOut;
+        if (CookConvexMesh(kit.Cooking(), kit.Physics(), CubeHullDesc(), hullOut)) {
+            hull.assign(hullOut.GetData(), hullOut.GetData() + hullOut.getLength());
+        }
+        ZPhysXUserStream triangleOut;
+        if (CookTriangleMesh(kit.Cooking(), kit.Physics(), CubeTrianglesDesc(), triangleOut)) {
+            triangles.assign(triangleOut.GetData(), triangleOut.GetData() + triangleOut.getLength());
         }
     }
-    cooking->release();
-    physics->release();
-    foundation->release();
     if (hull.empty() || triangles.empty()) {
         std::fprintf(stderr, "aloc_fuzz_seeds: the kit refused the seed meshes\n");
         return 1;

@@ -50,7 +50,10 @@ public:
 class ZRecordingEntities {
 public:
     ZRecordingEntities() : m_pType(ZEntityType::New()) {}
-    ~ZRecordingEntities() { m_aEntities.clear(); }
+    ~ZRecordingEntities() {
+        m_aEntities.clear();
+        ZEntityType::Delete(m_pType);
+    }
 
     ZRecordingPhysicsEntity* Make() {
         auto entity = std::make_unique<ZRecordingPhysicsEntity>(m_pType);
@@ -93,6 +96,12 @@ protected:
     }
     void TearDown() override {
         if (g_pPhysicsManager->IsStepRunning()) g_pPhysicsManager->FinishStep();
+        // Objects the test left go with the manager.
+        for (ZPhysicsObjectWeakRef& tracked : m_aTracked) {
+            auto* object = static_cast<ZPhysicsObject*>(tracked.Get());
+            if (object != nullptr && !Manager().IsReleasePending(object)) Manager().ReleaseObject(object);
+        }
+        m_aTracked.clear();
         delete g_pCollisionManager;
         g_pCollisionManager = nullptr;
         delete g_pPhysicsManager;
@@ -113,6 +122,12 @@ protected:
         shape->Release();
         object->SetMotionKind(kind, false);
         EXPECT_TRUE(Manager().AddObject(object, nullptr));
+        return Track(object);
+    }
+    // The object goes at the end of the test unless the test released it.
+    ZPhysicsObject* Track(ZPhysicsObject* object) {
+        m_aTracked.emplace_back();
+        ZPhysicsObjectWeakRef::Assign(m_aTracked.back(), object);
         return object;
     }
 
@@ -130,6 +145,7 @@ protected:
     }
 
     std::unique_ptr<ZRecordingEntities> m_pEntities;
+    std::vector<ZPhysicsObjectWeakRef> m_aTracked;
     int64_t m_nGameTime = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "runtime/resource/testing/ZTestResourceSystem.h"
 #include "system/physics/ZPhysXUserStream.h"
 #include "tools/physics/CookedMeshWriter.h"
+#include "tools/physics/PhysicsKitHost.h"
 #include "tools/physics/ZAlocWriter.h"
 
 namespace physics_backend_test {
@@ -55,23 +56,10 @@ protected:
     }
     // Cooked records of a cube, as a hull and as triangles.
     std::vector<uint8_t> CubeRecord(bool convex) {
-        static const float points[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                           {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-        static const uint32_t faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
         PhysicsCooking* cooking = CreatePhysicsCooking(kPhysicsVersion, *Manager().GetFoundation(), CookingParams());
         ZPhysXUserStream out;
-        bool cooked;
-        if (convex) {
-            ConvexMeshDesc desc;
-            desc.points = {8, 12, points};
-            cooked = CookConvexMesh(*cooking, *Manager().GetPhysics(), desc, out);
-        } else {
-            TriangleMeshDesc desc;
-            desc.points = {8, 12, points};
-            desc.triangles = {12, 12, faces};
-            cooked = CookTriangleMesh(*cooking, *Manager().GetPhysics(), desc, out);
-        }
+        const bool cooked = convex ? CookConvexMesh(*cooking, *Manager().GetPhysics(), CubeHullDesc(), out)
+                                   : CookTriangleMesh(*cooking, *Manager().GetPhysics(), CubeTrianglesDesc(), out);
         cooking->release();
         EXPECT_TRUE(cooked);
         return std::vector<uint8_t>(out.GetData(), out.GetData() + out.getLength());

@@ -5,6 +5,7 @@
 #include "game/main/gamemodule/GameCollisionConfiguration.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsMaterial.h"
+#include "runtime/core/memory/MemoryManager.h"
 #include "runtime/physics/ZPhysicsObjectWeakRef.h"
 #include "runtime/physics_physx/tests/PhysicsBackendTestKit.h"
 
@@ -58,7 +59,7 @@ TEST_F(PhysicsBackendTest, ObjectsStartWithTheirDefaultsAndClampTheirSettings) {
 TEST_F(PhysicsBackendTest, NearlyEqualMaterialsAreSharedAndOutliveOneUser) {
     ZPhysicsObject* a = AddBox(float4(0, 0, 10, 1));
     ZCollisionShape* shape = Collision().CreateBoxShape(float4(0.5f, 0.5f, 0.5f, 0));
-    ZPhysicsObject* b = new ZPhysicsObject(shape, ZEntityRef());
+    ZPhysicsObject* b = NewObject<ZPhysicsObject>(shape, ZEntityRef());
     shape->Release();
     a->SetFriction(0.5f, 0.5f);
     b->SetFriction(0.50005f, 0.5f);
@@ -193,7 +194,7 @@ TEST_F(PhysicsBackendTest, SleepingWakingAndForces) {
     object->AddImpulse(float4(100, 0, 0, 0));
     // Put to sleep outside a scene: the actor made later starts asleep.
     ZCollisionShape* shape = Collision().CreateBoxShape(float4(1, 1, 1, 0));
-    ZPhysicsObject* later = new ZPhysicsObject(shape, ZEntityRef());
+    ZPhysicsObject* later = NewObject<ZPhysicsObject>(shape, ZEntityRef());
     shape->Release();
     later->SetMotionKind(ZPhysicsObject::MOTION_DYNAMIC, false);
     EXPECT_FALSE(later->PutToSleep());

@@ -46,6 +46,10 @@ template <typename TEntity, typename I>
 class ZEntitiesWith {
 public:
     ZEntitiesWith() : m_pType(ZEntityType::New()) {}
+    ~ZEntitiesWith() {
+        m_aEntities.clear();
+        ZEntityType::Delete(m_pType);
+    }
     TEntity* Make() {
         auto entity = std::make_unique<TEntity>(m_pType);
         if (m_pType->m_pInterfaces == nullptr || m_pType->m_pInterfaces->IsEmpty()) {
@@ -248,7 +252,7 @@ TEST_F(RayQueryTest, RaysAgainstOneObjectAnswerTheHitShape) {
     ASSERT_NE(shape, nullptr);
     SMatrix43 world{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
     ZEntityRef ownerRef = owner->GetEntityRef();
-    auto* object = static_cast<ZPhysicsObject*>(Manager().CreatePhysicsObject(shape, world, 1.0f, ownerRef, 0));
+    auto* object = Track(static_cast<ZPhysicsObject*>(Manager().CreatePhysicsObject(shape, world, 1.0f, ownerRef, 0)));
     shape->Release();
     object->SetMotionKind(ZPhysicsObject::MOTION_STATIC, false);
     ASSERT_TRUE(Manager().AddObject(object, nullptr));

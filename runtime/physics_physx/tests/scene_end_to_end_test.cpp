@@ -13,6 +13,7 @@
 #include "runtime/resource/testing/ZTestResourceSystem.h"
 #include "system/physics/ZPhysXUserStream.h"
 #include "tools/physics/CookedMeshWriter.h"
+#include "tools/physics/PhysicsKitHost.h"
 #include "tools/physics/ZAlocWriter.h"
 
 namespace physics_backend_test {
@@ -23,29 +24,10 @@ using namespace platform;
 // A flat floor at z = 0 from -20 to 20 in x and y: a grid of 8 x 8 squares, two triangles each,
 // cooked and written as an "ALOC" resource with one triangle-mesh block.
 std::vector<uint8_t> FloorResource(ZPhysicsManager& manager) {
-    constexpr int kCells = 8;
-    constexpr float kHalf = 20.0f;
-    std::vector<float> points;
-    std::vector<uint32_t> triangles;
-    for (int j = 0; j <= kCells; ++j) {
-        for (int i = 0; i <= kCells; ++i) {
-            points.push_back(-kHalf + 2.0f * kHalf * float(i) / kCells);
-            points.push_back(-kHalf + 2.0f * kHalf * float(j) / kCells);
-            points.push_back(0.0f);
-        }
-    }
-    for (int j = 0; j < kCells; ++j) {
-        for (int i = 0; i < kCells; ++i) {
-            const uint32_t a = uint32_t(j * (kCells + 1) + i), b = a + 1, c = a + kCells + 1, d = c + 1;
-            triangles.insert(triangles.end(), {a, b, d, a, d, c});
-        }
-    }
+    const SGridFloor floor = MakeGridFloor(8, 5.0f);
     PhysicsCooking* cooking = CreatePhysicsCooking(kPhysicsVersion, *manager.GetFoundation(), CookingParams());
-    TriangleMeshDesc desc;
-    desc.points = {uint32_t(points.size() / 3), 12, points.data()};
-    desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
     ZPhysXUserStream cooked;
-    const bool ok = CookTriangleMesh(*cooking, *manager.GetPhysics(), desc, cooked);
+    const bool ok = CookTriangleMesh(*cooking, *manager.GetPhysics(), floor.Desc(), cooked);
     cooking->release();
     EXPECT_TRUE(ok);
     ZAlocWriter writer;

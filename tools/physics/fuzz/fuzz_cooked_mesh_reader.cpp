@@ -4,57 +4,22 @@
 // falls onto it (a hull also carries a body of its own).
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <deque>
 
 #include "platform/physics/GeometryQuery.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsActor.h"
-#include "platform/physics/PhysicsFoundation.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/PhysicsMesh.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/physics/PhysicsShape.h"
-#include "platform/physics/PhysicsTask.h"
 #include "system/physics/ZPhysXUserStream.h"
+#include "tools/physics/PhysicsKitHost.h"
 
 using namespace platform;
 
 namespace {
 
 volatile float g_fSink;
-
-class ZHeapAllocator final : public PhysicsAllocatorCallback {
-public:
-    void* allocate(size_t size, const char*, const char*, int) override {
-        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
-    }
-    void deallocate(void* block) override { std::free(block); }
-};
-
-class ZQuietErrors final : public PhysicsErrorCallback {
-public:
-    void reportError(uint32_t, const char*, const char*, int) override {}
-};
-
-// Keeps the tasks a step hands over; the blocking fetch runs the step itself, so they are run
-// (and released) afterwards.
-class ZHeldDispatcher final : public PhysicsCpuDispatcher {
-public:
-    void submitTask(PhysicsBaseTask& task) override { m_Tasks.push_back(&task); }
-    uint32_t getWorkerCount() const override { return 1; }
-    void RunHeld() {
-        while (!m_Tasks.empty()) {
-            PhysicsBaseTask* task = m_Tasks.front();
-            m_Tasks.pop_front();
-            task->run();
-            task->release();
-        }
-    }
-
-private:
-    std::deque<PhysicsBaseTask*> m_Tasks;
-};
 
 uint16_t EverythingCollides(uint32_t, FilterData, uint32_t, FilterData, uint16_t& pairFlags, const void*, uint32_t) {
     pairFlags = PairFlag::eCONTACT_DEFAULT;
@@ -63,20 +28,15 @@ uint16_t EverythingCollides(uint32_t, FilterData, uint32_t, FilterData, uint16_t
 
 struct SKit {
     SKit() {
-        foundation = CreatePhysicsFoundation(kFoundationVersion, allocator, errors);
-        physics = CreatePhysics(kPhysicsVersion, *foundation, TolerancesScale());
-        material = physics->createMaterial(0.5f, 0.5f, 0.1f);
+        if (!host.IsValid()) return;
+        material = host.Physics().createMaterial(0.5f, 0.5f, 0.1f);
         SceneDesc desc;
         desc.gravity = Vec3(0, 0, -10);
         desc.filterShader = EverythingCollides;
-        desc.cpuDispatcher = &dispatcher;
-        scene = physics->createScene(desc);
+        desc.cpuDispatcher = &host.Dispatcher();
+        scene = host.Physics().createScene(desc);
     }
-    ZHeapAllocator allocator;
-    ZQuietErrors errors;
-    ZHeldDispatcher dispatcher;
-    PhysicsFoundation* foundation = nullptr;
-    Physics* physics = nullptr;
+    ZPhysicsKitHost host;
     PhysicsMaterial* material = nullptr;
     PhysicsScene* scene = nullptr;
 };
@@ -111,22 +71,22 @@ void Use(const GeometryHolder& geometry, const Bounds3& local, ConvexMesh* hull)
     }
     // Scenes are kept to sizes the library handles.
     if (extent.maxElement() > 1000.0f) return;
-    PhysicsShape* shape = kit.physics->createShape(geometry, *kit.material, true);
+    PhysicsShape* shape = kit.host.Physics().createShape(geometry, *kit.material, true);
     if (shape == nullptr) return;
     RigidActor* holder;
     if (hull != nullptr) {
-        RigidDynamic* body = kit.physics->createRigidDynamic(Transform::Identity());
+        RigidDynamic* body = kit.host.Physics().createRigidDynamic(Transform::Identity());
         body->attachShape(*shape);
         RigidBodyExt::updateMassAndInertia(*body, 1.0f);
         holder = body;
     } else {
-        RigidStatic* ground = kit.physics->createRigidStatic(Transform::Identity());
+        RigidStatic* ground = kit.host.Physics().createRigidStatic(Transform::Identity());
         ground->attachShape(*shape);
         holder = ground;
     }
     shape->release();
-    RigidDynamic* box = kit.physics->createRigidDynamic(Transform(centre + Vec3(0, 0, extent.z * 0.5f + 0.4f)));
-    PhysicsShape* boxShape = kit.physics->createShape(BoxGeometry(0.5f, 0.5f, 0.5f), *kit.material, true);
+    RigidDynamic* box = kit.host.Physics().createRigidDynamic(Transform(centre + Vec3(0, 0, extent.z * 0.5f + 0.4f)));
+    PhysicsShape* boxShape = kit.host.Physics().createShape(BoxGeometry(0.5f, 0.5f, 0.5f), *kit.material, true);
     box->attachShape(*boxShape);
     boxShape->release();
     RigidBodyExt::updateMassAndInertia(*box, 1.0f);
@@ -140,7 +100,7 @@ void Use(const GeometryHolder& geometry, const Bounds3& local, ConvexMesh* hull)
     kit.scene->removeActor(*box);
     kit.scene->removeActor(*holder);
     kit.scene->unlockWrite();
-    kit.dispatcher.RunHeld();
+    kit.host.Dispatcher().RunHeld();
     box->release();
     holder->release();
 }
@@ -152,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kit.scene == nullptr) return 0;
     {
         ZPhysXUserStream stream(data, size);
-        if (TriangleMesh* mesh = kit.physics->createTriangleMesh(stream)) {
+        if (TriangleMesh* mesh = kit.host.Physics().createTriangleMesh(stream)) {
             g_fSink = float(mesh->getNbTriangles() + mesh->getNbVertices());
             Use(TriangleMeshGeometry(mesh), mesh->getLocalBounds(), nullptr);
             mesh->release();
@@ -160,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         ZPhysXUserStream stream(data, size);
-        if (ConvexMesh* hull = kit.physics->createConvexMesh(stream)) {
+        if (ConvexMesh* hull = kit.host.Physics().createConvexMesh(stream)) {
             g_fSink = hull->getMassInformation().mass + float(hull->getNbPlanes());
             Use(ConvexMeshGeometry(hull), hull->getLocalBounds(), hull);
             hull->release();
