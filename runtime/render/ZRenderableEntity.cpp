@@ -24,6 +24,24 @@ ZVariantRef ZRenderableEntity::GetTypedSelf() { return ZVariantRef(TypeOf<ZRende
 
 void* ZRenderableEntity::QueryInterface(TypeID type) { return QueryInterfaceTable(this, s_aInterfaces, type); }
 
+void ZRenderableEntity::Init() {
+    ZBoundedEntity::Init();
+    m_bRegisteredWithRenderGraph = true;
+}
+
+void ZRenderableEntity::MarkRenderStateChanged(uint32_t bits) {
+    m_nRenderStateChanges |= bits;
+    ++m_nRenderStateChangeCount;
+}
+
+uint32_t ZRenderableEntity::TakeRenderStateChanges() {
+    const uint32_t bits = m_nRenderStateChanges;
+    m_nRenderStateChanges = 0;
+    return bits;
+}
+
+bool IsRenderableEntityVisible(const ZRenderableEntity* entity) { return entity != nullptr && entity->m_bVisibleInLastPass; }
+
 void RegisterRenderableEntityTypes() {
     static const bool s_bDescribed = [] {
         static const STypeConstructor s_aConstructors[] = {MakeEntityConstructor<ZRenderableEntity>()};

@@ -16,7 +16,10 @@
 #include "runtime/core/reflection/ZVariant.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
+#include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
+#include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/localization/ZRuntimeLocalizationModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
 #include "runtime/repository/ZRuntimeRepositoryModule.h"
@@ -121,7 +124,10 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_EQ(at(69), GetGameLogicModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 25);
+    EXPECT_TRUE(IsA<ZRuntimeLocalizationModule>(at(17)));
+    EXPECT_TRUE(IsA<ZRuntimeGameStatsModule>(at(47)));
+    EXPECT_TRUE(IsA<ZRuntimeGameEntitiesModule>(at(36)));
+    EXPECT_EQ(plain, 74 - 28);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
