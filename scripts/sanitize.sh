@@ -14,7 +14,9 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 # entity slot table and weak entity handles, the input devices' enumeration job and the input
 # layer's event watch, the resource streamer with its devices and the direct streamer, the
 # repository installed on the resource install thread, the grid job scheduler with the AI grid
-# jobs, and the morpheme mediator's network updates on workers (with the animation scene test).
+# jobs, the morpheme mediator's network updates on workers (with the animation scene test), the
+# save jobs of the save context and logic values, and the localization registry and manager that
+# text lookups read while installs on the install thread change them.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -35,6 +37,9 @@ programs=(
   game/ai/game_ai_tests
   runtime/morpheme/runtime_morpheme_tests
   game/main/actor/game_main_actor_tests
+  game/main/levelflow/game_main_levelflow_tests
+  game/logic/game_logic_tests
+  runtime/localization/runtime_localization_tests
 )
 
 # The job queue's races are a matter of timing and may show once in dozens of runs: its program

@@ -9,17 +9,22 @@
 #include "application/engine/ZPlainModule.h"
 #include "game/ai/ZGameAIModule.h"
 #include "game/input/ZGameInputModule.h"
+#include "game/logic/ZGameLogicModule.h"
 #include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
+#include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
+#include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/localization/ZRuntimeLocalizationModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
 #include "runtime/repository/ZRuntimeRepositoryModule.h"
 #include "runtime/resource/ZRuntimeResourceModule.h"
+#include "runtime/testlogic/ZRuntimeTestLogicModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -114,9 +119,15 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_EQ(at(72), GetGameInputModule());
     EXPECT_TRUE(IsA<ZGameAIModule>(at(71)));
     EXPECT_EQ(at(71), GetGameAIModule());
+    EXPECT_TRUE(IsA<ZRuntimeTestLogicModule>(at(35)));
+    EXPECT_TRUE(IsA<ZGameLogicModule>(at(69)));
+    EXPECT_EQ(at(69), GetGameLogicModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 23);
+    EXPECT_TRUE(IsA<ZRuntimeLocalizationModule>(at(17)));
+    EXPECT_TRUE(IsA<ZRuntimeGameStatsModule>(at(47)));
+    EXPECT_TRUE(IsA<ZRuntimeGameEntitiesModule>(at(36)));
+    EXPECT_EQ(plain, 74 - 28);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
