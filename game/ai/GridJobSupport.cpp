@@ -65,3 +65,17 @@ bool GridHasNeighboursInRange(const SReasoningGrid* grid, const ZGridFloatField&
         return inRange > limit;
     });
 }
+
+bool GridLeaveOut(SGridSearchState& state, const ZGridNodeRef& node, const ZGridNodeRef& start,
+                  const SGridExcludedNodes& excluded, const SGridHalfSpaces& planes, bool expand) {
+    const bool blocked = GridIsNodeBlocked(node);
+    if (node.m_pNode != start.m_pNode && (excluded.Contains(node) || planes.IsOutside(node.m_pNode->vPos))) {
+        state.Expand(expand && !blocked, 1.0f, nullptr);
+        return true;
+    }
+    if (blocked) {
+        state.Expand(false, 1.0f, nullptr);
+        return true;
+    }
+    return false;
+}

@@ -128,6 +128,23 @@ struct SGridFieldCondition {
 };
 using SGridValueFilter = SGridFieldCondition;
 
+// Whether all of the first count conditions hold (count clamped to the array's capacity).
+template <uint32_t N>
+bool GridConditionsHold(const SGridFieldCondition (&conditions)[N], uint32_t count, const SReasoningGrid* grid,
+                        const ZGridNodeRef& node) {
+    for (uint32_t i = 0; i < count && i < N; ++i) {
+        if (!conditions[i].Holds(grid, node)) return false;
+    }
+    return true;
+}
+
+// The searches that leave waypoints out: a waypoint other than the start that is excluded (by the
+// list or a plane) is no candidate but is passed through (expanded with expand) unless blocked; a
+// blocked waypoint is neither. True, with the waypoint expanded, when it is left out; false for a
+// candidate (not blocked), which the caller scores and expands.
+bool GridLeaveOut(SGridSearchState& state, const ZGridNodeRef& node, const ZGridNodeRef& start,
+                  const SGridExcludedNodes& excluded, const SGridHalfSpaces& planes, bool expand);
+
 // The sum of the field's values over the waypoint's links (a missing waypoint counts the initial
 // value) and how many there were.
 float GridNeighbourFieldSum(const SReasoningGrid* grid, const ZGridFloatField& field, const ZGridNodeRef& node,

@@ -28,22 +28,11 @@ bool ZGridCalculateClosestFloatFieldNode::Execute(SGridSearchState& state, bool 
     const SReasoningGrid* grid = state.m_pGrid;
     const ZGridFloatField& searched = *m_Input.m_pSearchedField;
     const float4 origin = m_Input.m_Origin.m_pNode->vPos;
-    const uint32_t conditions = m_Input.m_nConditionCount < SCalculateClosestFloatFieldNodeInput::kMaxConditions
-                                    ? m_Input.m_nConditionCount
-                                    : SCalculateClosestFloatFieldNodeInput::kMaxConditions;
     return RunGridSearchSlice(state, kWaypointsPerCall, [&](const ZGridNodeRef& node) {
         const float cost = state.GetCurrentCost();
         const bool expand = !(cost >= m_Input.m_fMaxDistance);
-        const bool blocked = GridIsNodeBlocked(node);
+        if (GridLeaveOut(state, node, m_Input.m_Origin, m_Input.m_Excluded, m_Input.m_ExclusionPlanes, expand)) return;
         const float4& p = node.m_pNode->vPos;
-        if (node.m_pNode != m_Input.m_Origin.m_pNode && (m_Input.m_Excluded.Contains(node) || m_Input.m_ExclusionPlanes.IsOutside(p))) {
-            state.Expand(expand && !blocked, 1.0f, nullptr);
-            return;
-        }
-        if (blocked) {
-            state.Expand(false, 1.0f, nullptr);
-            return;
-        }
         float value = searched.GetValue(node);
         if (m_Input.m_fMinValue <= value && value <= m_Input.m_fMaxValue) {
             float distance = cost;
@@ -56,12 +45,11 @@ bool ZGridCalculateClosestFloatFieldNode::Execute(SGridSearchState& state, bool 
                 distance *= 1.0f - ahead;
             }
             if (m_Input.m_bUseHalfSpace && PlaneSide(m_Input.m_vHalfSpacePlane, p) > 0.0f) distance = 0.0f;
-            bool better = (m_fBestValueTerm - value) * m_Input.m_fValueWeight + (m_fBestDistanceTerm - distance) > 0.0f &&
+            const bool better = (m_fBestValueTerm - value) * m_Input.m_fValueWeight + (m_fBestDistanceTerm - distance) > 0.0f &&
                           distance > m_Input.m_fMinDistance &&
                           GridHasNeighboursInRange(grid, searched, node, m_Input.m_fMinValue, m_Input.m_fMaxValue,
                                                    m_Input.m_nNeighbourLimit);
-            for (uint32_t i = 0; better && i < conditions; ++i) better = m_Input.m_aConditions[i].Holds(grid, node);
-            if (better) {
+            if (better && GridConditionsHold(m_Input.m_aConditions, m_Input.m_nConditionCount, grid, node)) {
                 m_BestWaypoint = node;
                 m_fBestValueTerm = value;
                 m_fBestDistanceTerm = distance;

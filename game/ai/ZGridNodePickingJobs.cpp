@@ -16,31 +16,17 @@ bool ZGridCalculateBestSearchNode::Execute(SGridSearchState& state, bool firstCa
     }
     const SReasoningGrid* grid = state.m_pGrid;
     const ZGridFloatField& search = *m_Input.m_pSearchField;
-    const uint32_t filters = m_Input.m_nFilterCount < SCalculateBestSearchNodeInput::kMaxFilters
-                                 ? m_Input.m_nFilterCount
-                                 : SCalculateBestSearchNodeInput::kMaxFilters;
     return RunGridSearchSlice(state, kWaypointsPerCall, [&](const ZGridNodeRef& node) {
         const float cost = state.GetCurrentCost();
-        const bool blocked = GridIsNodeBlocked(node);
-        const bool expand = !blocked && cost < m_Input.m_fMaxDistance;
-        if (node.m_pNode != m_Input.m_Start.m_pNode &&
-            (m_Input.m_Excluded.Contains(node) || m_Input.m_HalfSpaces.IsOutside(node.m_pNode->vPos))) {
-            state.Expand(expand, 1.0f, nullptr);
-            return;
-        }
-        if (blocked) {
-            state.Expand(false, 1.0f, nullptr);
-            return;
-        }
+        const bool expand = cost < m_Input.m_fMaxDistance;
+        if (GridLeaveOut(state, node, m_Input.m_Start, m_Input.m_Excluded, m_Input.m_HalfSpaces, expand)) return;
         const float value = search.GetValue(node);
         if (cost > m_Input.m_fMinDistance && m_Input.m_fMinValue <= value && value <= m_Input.m_fMaxValue) {
             const float weight = m_Input.m_pWeightField && m_Input.m_pWeightField->GetValue(node) > 0.0f ? 2.0f : 1.0f;
             const float score = value * value * weight / cost;
-            bool accepted = score > m_fBestScore &&
-                            GridHasNeighboursInRange(grid, search, node, m_Input.m_fMinValue, m_Input.m_fMaxValue,
-                                                     m_Input.m_nRequiredNeighbours);
-            for (uint32_t i = 0; accepted && i < filters; ++i) accepted = m_Input.m_aFilters[i].Holds(grid, node);
-            if (accepted) {
+            if (score > m_fBestScore &&
+                GridHasNeighboursInRange(grid, search, node, m_Input.m_fMinValue, m_Input.m_fMaxValue, m_Input.m_nRequiredNeighbours) &&
+                GridConditionsHold(m_Input.m_aFilters, m_Input.m_nFilterCount, grid, node)) {
                 m_Result = node;
                 m_fBestScore = score;
             }

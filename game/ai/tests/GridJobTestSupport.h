@@ -4,6 +4,7 @@
 // grids made by hand.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "game/ai/GridJobSupport.h"
@@ -70,6 +71,15 @@ protected:
             if (job.Execute(state, call == 1)) return call;
         }
         return 0;
+    }
+
+    // A field of the active grid with the values given first and the initial value elsewhere.
+    static ZGridFloatFieldRef Field(std::initializer_list<float> values, float initial = 0.0f) {
+        ZGridFloatFieldRef field;
+        MakeGridField(field, initial);
+        uint32_t i = 0;
+        for (const float v : values) field->m_field[i++] = v;
+        return field;
     }
 
     template <typename TResult>

@@ -16,36 +16,16 @@
 #include <deque>
 #include <vector>
 
-#include "game/ai/GameAITypes.h"
 #include "game/ai/ZFiber.h"
 #include "game/ai/ZGridDistanceFieldJobs.h"
 #include "game/ai/ZGridFieldGenerator.h"
 #include "game/ai/ZGridNodeQuery.h"
 #include "game/ai/ZGridTacticalPositionJob.h"
-#include "game/ai/ZQK5GridManager.h"
+#include "game/ai/tests/AIAuthoredSceneSupport.h"
 #include "game/ai/tests/AIGridTestSupport.h"
-#include "game/markup/MarkupTypes.h"
 #include "game/markup/ZCoverPlane.h"
-#include "platform/nav/testing/NavTestMeshes.h"
-#include "runtime/core/jobs/JobQueue.h"
-#include "runtime/core/jobs/tests/JqTestSupport.h"
-#include "runtime/entity/IEntityBlueprintFactory.h"
-#include "runtime/entity/ZEntityManager.h"
 #include "runtime/entity/ZGameTimeManager.h"
-#include "runtime/pathfinder/PathfinderTypes.h"
-#include "runtime/pathfinder/ZNavpowerNavmeshInstaller.h"
-#include "runtime/pathfinder/ZPathfinder.h"
-#include "runtime/pathfinder/ZPathfinderConfiguration.h"
-#include "runtime/reasoninggrid/ReasoningGridTypes.h"
-#include "runtime/reasoninggrid/ZGridManager.h"
-#include "runtime/reasoninggrid/ZReasoningGridConfigEntity.h"
-#include "runtime/reasoninggrid/ZReasoningGridResourceInstaller.h"
 #include "runtime/reasoninggrid/tests/GridTestSupport.h"
-#include "runtime/resource/testing/ZTestResourceSystem.h"
-#include "tools/aigrid/AIGridBuilder.h"
-#include "tools/entityauthoring/ZAuthoringTestWorld.h"
-#include "tools/entityauthoring/ZEntityAuthoring.h"
-#include "tools/entityauthoring/ZTemplateAuthoring.h"
 
 namespace {
 
@@ -53,8 +33,6 @@ constexpr int32_t kSide = 32;
 constexpr float kThreatX = 16.5f, kThreatY = 1.5f;
 
 using DistanceFieldGenerator = ZGridFieldGenerator<ZGridCalculateDistanceFieldJob, SCalculateGridDistanceFieldInput>;
-
-SMatrix43 Translation(float x, float y, float z) { return SMatrix43{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, y, z}}; }
 
 ZGameTime Now() { return ZGameTime{ZGameTimeManager::GetInstance()->m_nGameTime}; }
 
@@ -127,105 +105,42 @@ struct SLoiter {
     }
 };
 
-class AIBehaviourScene : public ::testing::Test {
+class AIBehaviourScene : public aitest::AuthoredAIScene {
 protected:
     void SetUp() override {
-        ASSERT_EQ(JqInit(jqtest::AllQueuesConfig(2)), 2);
-        RegisterPathfinderModuleTypes();
-        RegisterReasoningGridModuleTypes();
-        RegisterGameAIModuleTypes();
-        RegisterGameMarkupModuleTypes();
-        navmeshInstaller.Register(kNavpResourceType, &world.Resources().Manager());
-        gridInstaller.Register(kReasoningGridResourceType, &world.Resources().Manager());
-        pathfinder = new ZPathfinder();
-        SetPathfinder(pathfinder);
-        ai = new ZQK5GridManager();
+        aitest::AuthoredAIScene::SetUp();
         ai->SetHeroPositionProvider(HeroPositionProvider(&HeroFarAway));
     }
-    void TearDown() override {
-        if (!scene.IsEmpty()) {
-            GetEntityBlueprintFactory(scene)->SetEntityStarted(scene, false, nullptr);
-            world.Delete(scene);
-        }
-        world.ReleaseHeldResources();
-        EXPECT_TRUE(world.Resources().UpdateUntilIdle());
-        delete ai;
-        grids.SetActiveGrid(nullptr);
-        delete pathfinder;
-        SetPathfinder(nullptr);
-        gridInstaller.Unregister();
-        navmeshInstaller.Unregister();
-        JqShutdown();
-    }
-    ZEntityRef Sub(int32_t index) const { return GetEntityBlueprintFactory(scene)->GetSubEntity(scene, index); }
     ZSpatialEntity* Spatial(int32_t index) const { return Sub(index).QueryInterface<ZSpatialEntity>(); }
-
-    ZAuthoringTestWorld world;
-    ZEntityAuthoring kit;
-    ZNavpowerNavmeshInstaller navmeshInstaller;
-    ZReasoningGridResourceInstaller gridInstaller;
-    ZGridManager grids;
-    ZPathfinder* pathfinder = nullptr;
-    ZQK5GridManager* ai = nullptr;
-    ZEntityRef scene;
 };
 
 } // namespace
 
 TEST_F(AIBehaviourScene, FibersQueryAndMoveNPCsAndATacticalJobSpreadsThemOverCover) {
-    // The level's resources: the grid and the navmesh under it.
-    aigrid::SRegularGrid description;
-    description.columns = kSide;
-    description.rows = kSide;
-    SReasoningGrid written;
-    std::string error;
-    ASSERT_TRUE(aigrid::BuildRegularGrid(description, written, error)) << error;
-    const std::vector<uint8_t> gridBytes = aigrid::WriteGridImage(written);
-    platform::NavMeshDescription mesh;
-    mesh.graphs.push_back(platform::navtest::GridGraph(kSide, kSide, 1.0f));
-    const std::vector<uint8_t> navmeshBytes = platform::WriteNavMeshData(mesh);
-    TArray<uint8_t> bytes;
-    bytes.AssignRange(gridBytes.data(), uint32_t(gridBytes.size()));
-    const ZRuntimeResourceID gridId = kit.AddResource("assembly:/scenes/cover.airg"_zs, kReasoningGridResourceType, bytes, {}).m_ID;
-    bytes.AssignRange(navmeshBytes.data(), uint32_t(navmeshBytes.size()));
-    const ZRuntimeResourceID navmeshId = kit.AddResource("assembly:/scenes/cover.navp"_zs, kNavpResourceType, bytes, {}).m_ID;
-
     // The scene: three NPCs to the north, three cover planes in a row across the middle (their
     // normals face north), the threat to the south.
-    const SAuthoredEntityType spatial = kit.AddNativeEntity("ai/spatial"_zs, TypeOf<ZSpatialEntity>());
-    const SAuthoredEntityType pathfinding = kit.AddNativeEntity("ai/pathfinderconfiguration"_zs, TypeOf<ZPathfinderConfiguration>());
-    const SAuthoredEntityType gridChoice = kit.AddNativeEntity("ai/gridchoice"_zs, TypeOf<ZReasoningGridConfigEntity>());
-    const SAuthoredEntityType coverPlane = kit.AddNativeEntity("markup/coverplane"_zs, TypeOf<ZCoverPlane>());
     ZTemplateAuthoring layout;
-    const int32_t root = layout.AddSubEntity(spatial, "Courtyard"_zs);
-    const int32_t configuration = layout.AddSubEntity(pathfinding, "Navmesh"_zs, root);
-    layout.SetResourceId(configuration, "m_NavpowerResourceID", navmeshId);
-    const int32_t choice = layout.AddSubEntity(gridChoice, "Grid"_zs, root);
-    layout.SetResourceId(choice, "m_pGrid", gridId);
+    const int32_t root = StartLayout(layout, "Courtyard"_zs, kSide, "assembly:/scenes/cover");
+    const SAuthoredEntityType coverPlane = kit.AddNativeEntity("markup/coverplane"_zs, TypeOf<ZCoverPlane>());
     const ZString guardNames[3] = {"Guard0"_zs, "Guard1"_zs, "Guard2"_zs};
     const ZString coverNames[3] = {"Cover0"_zs, "Cover1"_zs, "Cover2"_zs};
     const float npcX[3] = {5.5f, 16.5f, 27.5f};
     int32_t npcs[3];
     for (int32_t i = 0; i < 3; ++i) {
-        npcs[i] = layout.AddSubEntity(spatial, guardNames[i], root);
-        layout.SetValue(npcs[i], "m_mTransform", Translation(npcX[i], 28.5f, 0.0f));
+        npcs[i] = layout.AddSubEntity(spatialType, guardNames[i], root);
+        layout.SetValue(npcs[i], "m_mTransform", aitest::Translation(npcX[i], 28.5f, 0.0f));
     }
-    const int32_t threat = layout.AddSubEntity(spatial, "Threat"_zs, root);
-    layout.SetValue(threat, "m_mTransform", Translation(kThreatX, kThreatY, 0.0f));
+    const int32_t threat = layout.AddSubEntity(spatialType, "Threat"_zs, root);
+    layout.SetValue(threat, "m_mTransform", aitest::Translation(kThreatX, kThreatY, 0.0f));
     const float planeX[3] = {8.0f, 16.0f, 24.0f};
     int32_t planes[3];
     for (int32_t i = 0; i < 3; ++i) {
         planes[i] = layout.AddSubEntity(coverPlane, coverNames[i], root);
-        layout.SetValue(planes[i], "m_mTransform", Translation(planeX[i], 12.0f, 0.0f));
+        layout.SetValue(planes[i], "m_mTransform", aitest::Translation(planeX[i], 12.0f, 0.0f));
         layout.SetValue(planes[i], "m_fCoverLength", 4.0f);
         layout.SetValue(planes[i], "m_bNPCShootOverCover", true);
     }
-    const SAuthoredEntityType authored = kit.AddScene("assembly:/scenes/aibehaviour.entity"_zs, layout);
-    ASSERT_FALSE(kit.HasError()) << kit.GetError().CStr();
-    world.Install(kit);
-    scene = world.Spawn(authored.m_Type);
-    ASSERT_FALSE(scene.IsEmpty());
-    GetEntityBlueprintFactory(scene)->SetEntityStarted(scene, true, nullptr);
+    ASSERT_TRUE(SpawnAndStart("assembly:/scenes/aibehaviour.entity"_zs, layout));
     const SReasoningGrid* grid = GetActiveReasoningGrid();
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(aitest::SettleValidity(*ai));

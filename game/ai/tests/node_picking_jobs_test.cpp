@@ -14,13 +14,6 @@ namespace {
 
 class NodePicking : public gridjobtest::GridJobTest {
 protected:
-    ZGridFloatFieldRef Field(std::initializer_list<float> values, float initial = 0.0f) {
-        ZGridFloatFieldRef field;
-        MakeGridField(field, initial);
-        uint32_t i = 0;
-        for (const float v : values) field->m_field[i++] = v;
-        return field;
-    }
     void Block(uint16_t index) {
         if (manager.GetValidityField() == nullptr) {
             ZGridByteFieldRef validity;

@@ -19,13 +19,6 @@ protected:
     void SetUp() override { Activate(HandGrid(0, 0, 1, 32, 0, Chain(10))); }
 
     // A field of the values given (the rest 0).
-    ZGridFloatFieldRef Field(std::initializer_list<float> values, float initial = 0.0f) {
-        ZGridFloatFieldRef field;
-        MakeGridField(field, initial);
-        uint32_t i = 0;
-        for (const float v : values) field->m_field[i++] = v;
-        return field;
-    }
     // A bare field of one value for the utilities.
     static ZGridFloatField One(float value) {
         ZGridFloatField field(0.0f);

@@ -25,13 +25,6 @@ protected:
         d.visibilityRange = columns;
         Activate(gridtest::Regular(d));
     }
-    ZGridFloatFieldRef Field(std::initializer_list<float> values) {
-        ZGridFloatFieldRef field;
-        MakeGridField(field, 0.0f);
-        uint32_t i = 0;
-        for (const float v : values) field->m_field[i++] = v;
-        return field;
-    }
 };
 
 } // namespace

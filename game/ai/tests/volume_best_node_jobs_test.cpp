@@ -22,13 +22,6 @@ protected:
         volume.m_fValue = value;
         return volume;
     }
-    ZGridFloatFieldRef Field(std::initializer_list<float> values, float initial = 0.0f) {
-        ZGridFloatFieldRef field;
-        MakeGridField(field, initial);
-        uint32_t i = 0;
-        for (const float v : values) field->m_field[i++] = v;
-        return field;
-    }
 };
 
 bool InExitZone(const float4& p) { return p.x >= 3.0f; }
