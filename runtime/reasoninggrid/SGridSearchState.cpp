@@ -51,7 +51,7 @@ void SGridSearchState::Pop() {
     uint32_t position = 1;
     while (2 * position <= n) {
         uint32_t child = 2 * position;
-        if (child + 1 <= n && heap[child].m_fCost < heap[child - 1].m_fCost) ++child;
+        child += uint32_t(child + 1 <= n) & uint32_t(heap[child < n ? child : child - 1].m_fCost < heap[child - 1].m_fCost);
         if (!(heap[child - 1].m_fCost < moved.m_fCost)) break;
         heap[position - 1] = heap[child - 1];
         position = child;
