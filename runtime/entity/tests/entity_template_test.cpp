@@ -351,6 +351,38 @@ TEST_F(Templates, AnotherBrickOverridesDeletesAndConnectsIntoItsExternalScene) {
     EXPECT_EQ(ZTestProbeEntity::s_nLive.load(), 0);
 }
 
+TEST_F(Templates, DeletingAnEntityWhoseLogicalParentsFormACycleEndsWithTheWholeCycle) {
+    // P and Q name each other as logical parent: the cascade that removes P's logical children
+    // must end, taking Q with it.
+    ZTemplateAuthoring brickA(1);
+    const int32_t aRoot = brickA.AddSubEntity(m_Spatial, "ARoot"_zs);
+    const int32_t p = brickA.AddSubEntity(m_Probe, "P"_zs);
+    const int32_t q = brickA.AddSubEntity(m_Probe, "Q"_zs, p);
+    const int32_t kept = brickA.AddSubEntity(m_Probe, "Kept"_zs, aRoot);
+    brickA.SetLogicalParent(p, ZTemplateAuthoring::Own(q));
+    const SAuthoredEntityType a = m_Kit.AddTemplate("assembly:/bricks/cycle.brick"_zs, brickA);
+    ZTemplateAuthoring brickB;
+    const int32_t scene = brickB.AddExternalScene(a);
+    brickB.AddSubEntity(m_Spatial, "BRoot"_zs);
+    brickB.DeleteExternalEntity(ZTemplateAuthoring::External(scene, ZTemplateAuthoring::EntityIdOf("P"_zs)));
+    const SAuthoredEntityType b = m_Kit.AddTemplate("assembly:/bricks/deleter.brick"_zs, brickB);
+
+    ASSERT_EQ(InstallAndLoad(b.m_Type).GetState(), RESOURCE_STATE_VALID);
+    TArray<ZRuntimeResourceID> bricks;
+    bricks.PushBack(a.m_Type);
+    bricks.PushBack(b.m_Type);
+    TArray<SSceneEntityRecord> records;
+    m_World.Entities().CreateSceneEntities(bricks, records);
+    ASSERT_EQ(records.Size(), 2u);
+    IEntityBlueprintFactory* aBlueprint = GetEntityBlueprintFactory(records[0].m_Entity);
+    EXPECT_FALSE(aBlueprint->IsSubEntityPresent(p));
+    EXPECT_FALSE(aBlueprint->IsSubEntityPresent(q));
+    EXPECT_TRUE(aBlueprint->IsSubEntityPresent(kept));
+    EXPECT_EQ(ZTestProbeEntity::s_nLive.load(), 1);
+    const SExternalSceneMap none;
+    for (uint32_t i = records.Size(); i-- > 0;) m_World.Entities().DeleteEntity(records[i].m_Entity, none);
+}
+
 TEST_F(Templates, AnInPlaceRebuildKeepsTheEntitiesThatChoseToBeKept) {
     const SAuthoredEntityType kept = m_Kit.AddNativeEntity("test/keeper"_zs, TypeOf<ZTestProbeEntity>(), {},
                                                            ECPPTYPE_KEEP_ON_DEINIT);
