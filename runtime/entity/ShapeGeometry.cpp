@@ -1,14 +1,10 @@
 #include "runtime/entity/ShapeGeometry.h"
 
-#include <algorithm>
-#include <cmath>
+#include "runtime/core/math/Overlap.h"
 
 namespace {
 
 float Perp(const float4& a, const float4& b) { return a.y * b.x - b.y * a.x; }
-
-// (u, v) · (-(d).y, d.x) in the x-y plane.
-float DotPerp(const float4& u, const float4& d) { return u.x * -d.y + u.y * d.x; }
 
 struct SPathEntry {
     float4 m_vPoint;
@@ -68,22 +64,14 @@ bool GetWallQuad(const TArray<SVector3>& points, float height, uint32_t a, uint3
     return true;
 }
 
-void AppendWallTriangles(TArray<float4>& positions, const float4 quad[4], bool forward) {
+void AppendWallTriangles(TArray<SPrimitiveTriangle>& triangles, const float4 quad[4], bool forward) {
     if (forward) {
-        for (const float4& p : {quad[0], quad[1], quad[3], quad[0], quad[3], quad[2]}) positions.PushBack(p);
+        triangles.PushBack(SPrimitiveTriangle{{quad[0], quad[1], quad[3]}});
+        triangles.PushBack(SPrimitiveTriangle{{quad[0], quad[3], quad[2]}});
     } else {
-        for (const float4& p : {quad[1], quad[0], quad[3], quad[3], quad[0], quad[2]}) positions.PushBack(p);
+        triangles.PushBack(SPrimitiveTriangle{{quad[1], quad[0], quad[3]}});
+        triangles.PushBack(SPrimitiveTriangle{{quad[3], quad[0], quad[2]}});
     }
-}
-
-bool SegmentsCross(const float4& p, const float4& q, const float4& r, const float4& s) {
-    const float4 e = q - p;
-    const float h = DotPerp(p - r, e);
-    const float o = DotPerp(p - s, e);
-    const float4 f = s - r;
-    const float v = DotPerp(r - p, f);
-    const float w = DotPerp(r - q, f);
-    return ((h <= 0.0f && o > 0.0f) || (h > 0.0f && o <= 0.0f)) && ((v <= 0.0f && w > 0.0f) || (v > 0.0f && w <= 0.0f));
 }
 
 bool IsCounterClockwise(const TArray<SVector3>& points) {
@@ -105,7 +93,7 @@ bool IsSelfIntersecting(const TArray<SVector3>& points) {
         const float4 a = PointOf(points[i == 0 ? n - 1 : i - 1]);
         const float4 b = PointOf(points[i]);
         for (uint32_t j = i + 1; j < n; ++j) {
-            if (SegmentsCross(a, b, PointOf(points[j - 1]), PointOf(points[j]))) return true;
+            if (SegmentsIntersect2D(a, b, PointOf(points[j - 1]), PointOf(points[j]))) return true;
         }
     }
     return false;

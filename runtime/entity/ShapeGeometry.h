@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runtime/core/containers/TArray.h"
+#include "runtime/core/math/SPrimitiveShapeList.h"
 #include "runtime/core/math/SVector.h"
 #include "runtime/core/math/float4.h"
 
@@ -25,15 +26,13 @@ bool GetWallQuad(const TArray<SVector3>& points, float height, uint32_t a, uint3
 
 // Appends a wall's two triangles: (A, B, B') and (A, B', A') when forward, else (B, A, B') and
 // (B', A, A'). The quad is A, B, A', B' (GetWallQuad).
-void AppendWallTriangles(TArray<float4>& positions, const float4 quad[4], bool forward);
-
-// Whether segments PQ and RS cross in the x-y plane.
-bool SegmentsCross(const float4& p, const float4& q, const float4& r, const float4& s);
+void AppendWallTriangles(TArray<SPrimitiveTriangle>& triangles, const float4 quad[4], bool forward);
 
 // Whether the closed path runs counter-clockwise in the x-y plane (false with fewer than three
 // points; a path of zero area counts as counter-clockwise).
 bool IsCounterClockwise(const TArray<SVector3>& points);
-// Whether two edges of the closed path cross (false with fewer than three points).
+// Whether an edge of the closed path crosses a later edge in the x-y plane (SegmentsIntersect2D;
+// false with fewer than three points).
 bool IsSelfIntersecting(const TArray<SVector3>& points);
 
 // The cap triangulation by ear clipping in the x-y plane, in path order when counterClockwise is

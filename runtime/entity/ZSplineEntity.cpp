@@ -43,7 +43,7 @@ void ZSplineEntity::Init() {
 }
 
 void ZSplineEntity::GetChildrenBounds(float4& min, float4& max, uint8_t, int32_t) {
-    if (m_Curve.IsEmpty()) {
+    if (m_Curve.Segments.IsEmpty()) {
         min = float4::Zero();
         max = float4::Zero();
         return;
@@ -54,9 +54,9 @@ void ZSplineEntity::GetChildrenBounds(float4& min, float4& max, uint8_t, int32_t
     MatrixInverse(inverse, GetWorldMatrix());
     float4 low = float4::Splat(FLT_MAX);
     float4 high = float4::Splat(-FLT_MAX);
-    for (SSplineSegment segment : m_Curve.m_aSegments) {
-        ZSplineCurve::TransformSegment(segment, inverse);
-        for (const float4& p : segment.m_aPositions) {
+    for (SBezierSegment segment : m_Curve.Segments) {
+        segment.Transform(inverse);
+        for (const float4& p : {segment.P0, segment.P1, segment.P2, segment.P3}) {
             low = _mm_min_ps(low, p);
             high = _mm_max_ps(high, p);
         }
@@ -70,25 +70,34 @@ void ZSplineEntity::OnTransformChanged(const SMatrix& local) {
     UpdateBounds();
 }
 
-float ZSplineEntity::GetSplineLength() { return m_Curve.GetLength(); }
+float ZSplineEntity::GetSplineLength() { return m_Curve.Length; }
 
 float4 ZSplineEntity::GetPositionAt(float t) {
-    if (m_Curve.IsEmpty()) return vmath::WithW1(GetWorldPosition());
-    return vmath::WithW1(m_Curve.GetPosition(t));
+    if (m_Curve.Segments.IsEmpty()) return vmath::WithW1(GetWorldPosition());
+    float4 position;
+    return vmath::WithW1(m_Curve.PositionAt(position, t));
 }
 
-float4 ZSplineEntity::GetVelocityAt(float t) { return m_Curve.IsEmpty() ? float4::Zero() : m_Curve.GetVelocity(t); }
+float4 ZSplineEntity::GetVelocityAt(float t) {
+    float4 velocity = float4::Zero();
+    if (!m_Curve.Segments.IsEmpty()) m_Curve.VelocityAt(velocity, t);
+    return vmath::ClearW(velocity);
+}
 
 float4 ZSplineEntity::GetRotationAt(float t) {
-    if (!m_Curve.IsEmpty()) return m_Curve.GetRotation(t);
     float4 rotation;
+    if (!m_Curve.Segments.IsEmpty()) {
+        SBezierSplineCursor cursor(&m_Curve);
+        cursor.Advance(t);
+        return cursor.GetRotation(rotation);
+    }
     SVector3 position;
     GetWorldRotationAndPosition(rotation, position);
     return rotation;
 }
 
 void ZSplineEntity::RebuildSpline() {
-    TArray<SSplineControlPointData> records;
+    TArray<SControlPoint> records;
     records.Reserve(m_aControlPointEntities.Size());
     for (const TEntityRef<ZSplineControlPointEntity>& entry : m_aControlPointEntities) {
         ZSplineControlPointEntity* point = entry.GetRawPointer();
@@ -96,19 +105,18 @@ void ZSplineEntity::RebuildSpline() {
         const SMatrix world = point->GetWorldMatrix();
         float4 rotation;
         QuaternionFromMatrix(rotation, world);
-        SSplineControlPointData* record = records.EmplaceBack();
-        record->m_fTime = point->m_fTime;
-        record->m_vPosition = vmath::WithW1(world.Trans);
-        record->m_vVelocityIn = TransformDirection(world, float4(point->m_vVelocityIn.x, point->m_vVelocityIn.y,
-                                                                point->m_vVelocityIn.z, 0.0f));
-        record->m_vVelocityOut = TransformDirection(world, float4(point->m_vVelocityOut.x, point->m_vVelocityOut.y,
-                                                                 point->m_vVelocityOut.z, 0.0f));
-        record->m_qRotation = NormalizeRefined(rotation);
-        record->m_vAngularVelocityIn = point->GetAngularVelocityIn();
-        record->m_vAngularVelocityOut = point->GetAngularVelocityOut();
+        SControlPoint* record = records.EmplaceBack();
+        record->Time = point->m_fTime;
+        record->Position = vmath::WithW1(world.Trans);
+        record->VelocityIn = TransformDirection(world, float4(point->m_vVelocityIn.x, point->m_vVelocityIn.y,
+                                                             point->m_vVelocityIn.z, 0.0f));
+        record->VelocityOut = TransformDirection(world, float4(point->m_vVelocityOut.x, point->m_vVelocityOut.y,
+                                                              point->m_vVelocityOut.z, 0.0f));
+        record->Rotation = NormalizeRefined(rotation);
+        record->AngularVelocityIn = point->GetAngularVelocityIn();
+        record->AngularVelocityOut = point->GetAngularVelocityOut();
     }
-    m_Curve.Build(records.Data(), records.Size(), m_bUseControlPointTime ? false : m_bLoopControlPoints,
-                  m_bUseControlPointTime);
+    m_Curve.Build(records, m_bUseControlPointTime ? false : m_bLoopControlPoints, m_bUseControlPointTime);
     UpdateBounds();
     // Copied: re-placing an attacher may change the set.
     const TArray<TEntityRef<ZSplineAttacherAspect>> attachers = m_aAttachers;

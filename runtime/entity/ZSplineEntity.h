@@ -1,9 +1,9 @@
 #pragma once
 // ZSplineEntity: a path laid out by level designers as a list of control point entities
 // (ZSplineControlPointEntity). The spline turns their world positions, rotations and tangents into
-// a curve of cubic segments with rotations (ZSplineCurve) and answers position, velocity and
-// rotation for a parameter value; without control points it answers its own world position and
-// rotation and zero velocity.
+// a curve of cubic segments with rotations (SBezierSpline: one segment per pair of points, with a
+// rotation curve beside it) and answers position, velocity and rotation for a parameter value;
+// without control points it answers its own world position and rotation and zero velocity.
 //
 // The curve is rebuilt at Init, when m_aControlPointEntities, m_bLoopControlPoints or
 // m_bUseControlPointTime is set with notification, and whenever a control point changes or moves
@@ -19,7 +19,7 @@
 
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/math/SColor.h"
-#include "runtime/core/math/ZSplineCurve.h"
+#include "runtime/core/math/BezierSpline.h"
 #include "runtime/entity/TEntityRef.h"
 #include "runtime/entity/ZBoundedEntity.h"
 #include "runtime/entity/ZSplineControlPointEntity.h"
@@ -67,7 +67,7 @@ public:
     bool EraseAttacher(const TEntityRef<ZSplineAttacherAspect>& attacher);
     const TArray<TEntityRef<ZSplineAttacherAspect>>& GetAttachers() const { return m_aAttachers; }
 
-    const ZSplineCurve& GetCurve() const { return m_Curve; }
+    const SBezierSpline& GetCurve() const { return m_Curve; }
     uint32_t GetPackedDebugColor() const { return m_nPackedDebugColor; }
     uint32_t GetPackedFadedDebugColor() const { return m_nPackedFadedDebugColor; }
 
@@ -85,7 +85,7 @@ private:
     void Subscribe(ZSplineControlPointEntity* point);
     void Unsubscribe(ZSplineControlPointEntity* point);
 
-    ZSplineCurve m_Curve;
+    SBezierSpline m_Curve;
     uint32_t m_nPackedDebugColor = 0;
     uint32_t m_nPackedFadedDebugColor = 0;
     TArray<TEntityRef<ZSplineAttacherAspect>> m_aAttachers;

@@ -41,14 +41,15 @@ void ZTrailShapeEntity::RebuildShape() {
     NotifyPrimitivesChanged(*this);
 }
 
-void ZTrailShapeEntity::BuildPrimitives(ZPrimitiveStream& stream) {
+void ZTrailShapeEntity::BuildPrimitives(SPrimitiveShapeList& stream) {
     const uint32_t n = m_aControlPoints.Size();
     if (n < 2) return;
-    TArray<float4> positions;
+    TArray<SPrimitiveTriangle> triangles;
     for (uint32_t i = 1; i < n; ++i) {
-        float4 q[4]; // A, B, A', B'
-        if (!GetWallQuad(m_aControlPoints, m_fExtrusionHeight, i - 1, i, nullptr, nullptr, q)) continue;
-        AppendWallTriangles(positions, q, !m_bFlipSurfaceNormal);
+        float4 quad[4]; // A, B, A', B'
+        if (GetWallQuad(m_aControlPoints, m_fExtrusionHeight, i - 1, i, nullptr, nullptr, quad)) {
+            AppendWallTriangles(triangles, quad, !m_bFlipSurfaceNormal);
+        }
     }
-    AddTriangleList(stream, positions.Data(), positions.Size(), m_vBoxMin, m_vBoxMax);
+    if (!triangles.IsEmpty()) stream.AddTriangles(triangles.Data(), triangles.Size(), m_vBoxMin, m_vBoxMax);
 }

@@ -27,7 +27,7 @@ public:
     void PostInit() override;
     void GetChildrenBounds(float4& min, float4& max, uint8_t options, int32_t passThrough) override;
 
-    void BuildPrimitives(ZPrimitiveStream& stream) override;
+    void BuildPrimitives(SPrimitiveShapeList& stream) override;
 
     // The bounds, then the listener.
     void RebuildShape();

@@ -1,6 +1,6 @@
 #include "runtime/entity/ZVolumeShapeEntity.h"
 
-#include <cmath>
+#include <utility>
 
 ZVolumeShapeEntity::ZVolumeShapeEntity(const SEntityConstructionArgs& args) : ZBoundedEntity(args) {
     SetSpatialFlags(FLAG_IN_PARENT_BOUNDS, false);
@@ -38,6 +38,9 @@ void ZVolumeShapeEntity::GetChildrenBounds(float4& min, float4& max, uint8_t, in
     ComputePathBounds(m_aControlPoints, m_fExtrusionHeight, min, max, m_vCentroid);
     m_vBoxMin = min;
     m_vBoxMax = max;
+    m_Polygon.BoundsMin = min;
+    m_Polygon.BoundsMax = max;
+    m_Polygon.Outline = m_aControlPoints;
 }
 
 void ZVolumeShapeEntity::RebuildShape() {
@@ -54,24 +57,12 @@ void ZVolumeShapeEntity::Triangulate() {
 }
 
 bool ZVolumeShapeEntity::ContainsPoint(const float4& worldPoint) {
-    UpdateWorldTransform();
-    const SMatrix world = m_mWorldTransform.ToSMatrix();
-    const float4 d = vmath::ClearW(worldPoint - world.Trans);
-    const float4 local(vmath::Lane0(vmath::Dot3(d, world.XAxis)), vmath::Lane0(vmath::Dot3(d, world.YAxis)),
-                       vmath::Lane0(vmath::Dot3(d, world.ZAxis)), 1.0f);
-    for (int lane = 0; lane < 3; ++lane) {
-        if (local[lane] < m_vBoxMin[lane] || local[lane] > m_vBoxMax[lane]) return false;
-    }
-    const uint32_t n = m_aControlPoints.Size();
-    if (n < 2) return false;
-    const float4 outside = m_vBoxMin - float4(1.0f, 1.0f, 1.0f, 0.0f);
-    uint32_t crossings = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        const float4 a = PointOf(m_aControlPoints[i == 0 ? n - 1 : i - 1]);
-        const float4 b = PointOf(m_aControlPoints[i]);
-        if (SegmentsCross(a, b, outside, local)) ++crossings;
-    }
-    return (crossings & 1) != 0;
+    const SMatrix world = GetWorldMatrix();
+    m_Polygon.XAxis = world.XAxis;
+    m_Polygon.YAxis = world.YAxis;
+    m_Polygon.ZAxis = world.ZAxis;
+    m_Polygon.Origin = world.Trans;
+    return m_Polygon.ContainsPoint(worldPoint);
 }
 
 void ZVolumeShapeEntity::GetLocalBox(float4& min, float4& max) {
@@ -79,36 +70,34 @@ void ZVolumeShapeEntity::GetLocalBox(float4& min, float4& max) {
     max = m_vBoxMax;
 }
 
-void ZVolumeShapeEntity::BuildPrimitives(ZPrimitiveStream& stream) {
+void ZVolumeShapeEntity::BuildPrimitives(SPrimitiveShapeList& stream) {
     const uint32_t n = m_aControlPoints.Size();
     if (n < 2) return;
-    TArray<float4> positions;
-    positions.Reserve(6 * (n + m_aTriangles.Size()));
+    TArray<SPrimitiveTriangle> triangles;
+    triangles.Reserve(2 * (n + m_aTriangles.Size()));
     // Walls, from the lowest control point to the top of the box.
-    const bool wallWinding = m_bFlipSurfaceNormal != m_bCounterClockwise;
+    const bool forward = m_bFlipSurfaceNormal != m_bCounterClockwise;
     for (uint32_t i = 0, d = n - 1; i < n; d = i++) {
-        float4 q[4]; // A, B, A', B'
-        if (!GetWallQuad(m_aControlPoints, m_fExtrusionHeight, d, i, &m_vBoxMin, &m_vBoxMax, q)) continue;
-        AppendWallTriangles(positions, q, wallWinding);
+        float4 quad[4]; // A, B, A', B'
+        if (GetWallQuad(m_aControlPoints, m_fExtrusionHeight, d, i, &m_vBoxMin, &m_vBoxMax, quad)) {
+            AppendWallTriangles(triangles, quad, forward);
+        }
     }
-    // Caps.
+    // Caps: the top at the box's top, the bottom at its bottom, wound the other way.
     auto at = [this](uint32_t index, float z) {
         float4 p = PointOf(m_aControlPoints[index]);
         p.z = z;
         return p;
     };
-    for (const SShapeTriangle& triangle : m_aTriangles) {
-        const uint32_t i0 = triangle.m_aIndices[0], i1 = triangle.m_aIndices[1], i2 = triangle.m_aIndices[2];
-        const float top = m_vBoxMax.z, bottom = m_vBoxMin.z;
-        if (!m_bFlipSurfaceNormal) {
-            for (const float4& p : {at(i0, top), at(i1, top), at(i2, top), at(i1, bottom), at(i0, bottom), at(i2, bottom)})
-                positions.PushBack(p);
-        } else {
-            for (const float4& p : {at(i1, top), at(i0, top), at(i2, top), at(i0, bottom), at(i1, bottom), at(i2, bottom)})
-                positions.PushBack(p);
-        }
+    const float top = m_vBoxMax.z, bottom = m_vBoxMin.z;
+    for (const SShapeTriangle& cap : m_aTriangles) {
+        uint32_t a = cap.m_aIndices[0], b = cap.m_aIndices[1];
+        const uint32_t c = cap.m_aIndices[2];
+        if (m_bFlipSurfaceNormal) std::swap(a, b);
+        triangles.PushBack(SPrimitiveTriangle{{at(a, top), at(b, top), at(c, top)}});
+        triangles.PushBack(SPrimitiveTriangle{{at(b, bottom), at(a, bottom), at(c, bottom)}});
     }
-    AddTriangleList(stream, positions.Data(), positions.Size(), m_vBoxMin, m_vBoxMax);
+    stream.AddTriangles(triangles.Data(), triangles.Size(), m_vBoxMin, m_vBoxMax);
 }
 
 void ZVolumeShapeEntity::GetShapeSnapshot(SVolumeShapeSnapshot& out) {

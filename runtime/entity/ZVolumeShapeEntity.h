@@ -12,6 +12,7 @@
 // m_bIsControlPointsPathClosed is stored and reflected, the polygon is always closed.
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/math/SMatrix.h"
+#include "runtime/core/math/SPolygonVolume.h"
 #include "runtime/entity/IPrimitivesProvider.h"
 #include "runtime/entity/ITriggerVolume.h"
 #include "runtime/entity/ShapeGeometry.h"
@@ -56,7 +57,7 @@ public:
     void AddVolumeListener(const VolumeListener&) override {}
     void RemoveVolumeListener(const VolumeListener&) override {}
 
-    void BuildPrimitives(ZPrimitiveStream& stream) override;
+    void BuildPrimitives(SPrimitiveShapeList& stream) override;
 
     // The bounds, the winding, the self-intersection flag and the triangulation, then the listener.
     void RebuildShape();
@@ -80,6 +81,11 @@ public:
     bool m_bIsControlPointsPathClosed = false;
     bool m_bSelfIntersecting = false;
     bool m_bCounterClockwise = false;
+
+private:
+    // The outline and box that point tests use, kept with the geometry; its frame is the world
+    // transform at the time of the test.
+    SPolygonVolume m_Polygon;
 };
 
 // Tells the entity's own IPrimitivesListener (looked up through its entity type's interface table)

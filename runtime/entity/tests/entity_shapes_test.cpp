@@ -2,7 +2,6 @@
 // triangulation, the primitives they emit, flipped normals and the primitives listener.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <initializer_list>
 
 #include "AuthoredSceneTestSupport.h"
@@ -63,26 +62,25 @@ TArray<SVector3> Points(std::initializer_list<SVector3> points) {
 
 const TArray<SVector3> kLShape = Points({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0.5f}});
 
-// The triangles of a stream's one list: three positions each.
+// The one triangle list of a shape list: its header and three positions per triangle.
 struct SListed {
-    uint32_t m_nFirstWord = 0, m_nTriangles = 0;
+    uint32_t m_nFirstData = 0, m_nTriangles = 0;
     float4 m_vMin, m_vMax;
     std::vector<float4> m_aPositions;
 };
 
-SListed ReadList(const ZPrimitiveStream& stream) {
-    SListed list;
-    if (stream.m_aData.Size() < 3) return list;
-    const float4& header = stream.m_aData[0];
-    EXPECT_EQ(std::bit_cast<uint32_t>(header.x), 5u);
-    EXPECT_EQ(std::bit_cast<uint32_t>(header.z), 5u);
-    list.m_nFirstWord = std::bit_cast<uint32_t>(header.y);
-    list.m_nTriangles = std::bit_cast<uint32_t>(header.w);
-    list.m_vMin = stream.m_aData[1];
-    list.m_vMax = stream.m_aData[2];
-    for (uint32_t i = 3; i < stream.m_aData.Size(); ++i) list.m_aPositions.push_back(stream.m_aData[i]);
-    EXPECT_EQ(list.m_aPositions.size(), size_t(list.m_nTriangles) * 3);
-    return list;
+SListed ReadList(const SPrimitiveShapeList& stream, uint32_t list = 0) {
+    SListed read;
+    if (list >= stream.headers.Size()) return read;
+    const SPrimitiveShapeHeader& header = stream.headers[list];
+    EXPECT_EQ(header.m_nType, uint32_t(PRIMITIVE_TRIANGLES));
+    EXPECT_EQ(header.m_nParameter, 5u);
+    read.m_nFirstData = header.m_nFirstData;
+    read.m_nTriangles = header.m_nCount;
+    read.m_vMin = stream.data[header.m_nFirstData];
+    read.m_vMax = stream.data[header.m_nFirstData + 1];
+    for (uint32_t i = 0; i < header.m_nCount * 3; ++i) read.m_aPositions.push_back(stream.data[header.m_nFirstData + 2 + i]);
+    return read;
 }
 
 // The z component of each triangle's normal direction (x and y too, as a float4).
@@ -186,9 +184,9 @@ TEST_F(Shapes, ASquareTriangulatesInTwoAndAPathOfOnePointHasTheUnitBox) {
     ExpectVector(max, 1, 1, 1);
     EXPECT_FALSE(shape->ContainsPoint(float4(0, 0, 0, 1)));
     EXPECT_TRUE(shape->GetTriangles().IsEmpty());
-    ZPrimitiveStream stream;
+    SPrimitiveShapeList stream;
     shape->BuildPrimitives(stream);
-    EXPECT_TRUE(stream.m_aData.IsEmpty());
+    EXPECT_TRUE(stream.headers.IsEmpty());
 }
 
 TEST_F(Shapes, ATrailEmitsOneWallPerSegmentWithHorizontalLength) {
@@ -196,13 +194,12 @@ TEST_F(Shapes, ATrailEmitsOneWallPerSegmentWithHorizontalLength) {
         Make<ZTrailShapeEntity>(Points({{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 3, 0}, {2, 3, 4}}), 5.0f);
     ASSERT_NE(trail, nullptr);
     EXPECT_FALSE(trail->HasSpatialFlags(ZSpatialEntity::FLAG_IN_PARENT_BOUNDS));
-    ZPrimitiveStream stream;
-    stream.m_aData.PushBack(float4::Zero()); // the list goes after what is there
+    SPrimitiveShapeList stream;
+    stream.AddSphere(SPrimitiveSphere{float4(0, 0, 0, 1), 1.0f}, 0); // the list goes after what is there
     trail->BuildPrimitives(stream);
-    ZPrimitiveStream list;
-    for (uint32_t i = 1; i < stream.m_aData.Size(); ++i) list.m_aData.PushBack(stream.m_aData[i]);
-    const SListed read = ReadList(list);
-    EXPECT_EQ(read.m_nFirstWord, 1u);
+    ASSERT_EQ(stream.headers.Size(), 2u);
+    const SListed read = ReadList(stream, 1);
+    EXPECT_EQ(read.m_nFirstData, 4u);
     EXPECT_EQ(read.m_nTriangles, 4u);
     ExpectVector(read.m_vMin, 0, 0, 0);
     ExpectVector(read.m_vMax, 2, 3, 9);
@@ -222,7 +219,7 @@ TEST_F(Shapes, FlippingTheNormalReversesEveryTriangle) {
     for (uint32_t e = 0; e < 2; ++e) {
         auto* provider = m_aEntities[e].QueryInterface<IPrimitivesProvider>();
         ASSERT_NE(provider, nullptr);
-        ZPrimitiveStream before, after;
+        SPrimitiveShapeList before, after;
         provider->BuildPrimitives(before);
         SetFlip(m_aEntities[e], true);
         provider->BuildPrimitives(after);
@@ -237,7 +234,7 @@ TEST_F(Shapes, FlippingTheNormalReversesEveryTriangle) {
         }
     }
     // The volume: 6 walls (one per edge), 4 caps top and bottom.
-    ZPrimitiveStream stream;
+    SPrimitiveShapeList stream;
     volume->BuildPrimitives(stream);
     EXPECT_EQ(ReadList(stream).m_nTriangles, 6u * 2 + 4u * 2);
 }
