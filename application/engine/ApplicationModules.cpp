@@ -4,6 +4,7 @@
 #include "game/input/ZGameInputModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
+#include "runtime/curve/ZRuntimeCurveModule.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
@@ -140,7 +141,8 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZSystemPhysicsModule>,       // System.Physics
     &Module<ZSystemPusherModule>,        // System.Pusher
     &PlainModule<13>,                    // System.VR.Oculus
-    &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>, &PlainModule<19>,
+    &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>,
+    &Module<ZRuntimeCurveModule>,        // Runtime.Curve
     &Module<ZRuntimeEntityModule>,       // Runtime.Entity
     &PlainModule<21>,
     &Module<ZRuntimeEnumModule>,         // Runtime.Enum

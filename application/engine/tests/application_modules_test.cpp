@@ -11,6 +11,7 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
+#include "runtime/curve/ZRuntimeCurveModule.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
@@ -96,6 +97,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemRenderModule>(at(11)));
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
+    EXPECT_TRUE(IsA<ZRuntimeCurveModule>(at(20)));
     EXPECT_TRUE(IsA<ZRuntimeEntityModule>(at(21)));
     EXPECT_TRUE(IsA<ZRuntimeEnumModule>(at(23)));
     EXPECT_TRUE(IsA<ZRuntimePathfinderModule>(at(39)));
@@ -105,7 +107,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_EQ(at(72), GetGameInputModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 18);
+    EXPECT_EQ(plain, 74 - 19);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
@@ -140,13 +142,13 @@ TEST(ApplicationModules, ANameThatDiffersOnlyInCaseIsNotAddedLater) {
 TEST(ApplicationModules, APlainModuleStartsAndStopsWithNoComponents) {
     ZModuleManager manager;
     RegisterApplicationModules(manager);
-    auto* curve = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Curve"_zs));
-    ASSERT_NE(curve, nullptr);
-    ASSERT_TRUE(curve->Initialize());
-    EXPECT_EQ(curve->GetComponentCount(), 0);
-    EXPECT_EQ(manager.FindComponent("Runtime.Curve.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
-    curve->Shutdown();
-    EXPECT_FALSE(curve->IsInitialized());
+    auto* animation = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Animation"_zs));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(animation->Initialize());
+    EXPECT_EQ(animation->GetComponentCount(), 0);
+    EXPECT_EQ(manager.FindComponent("Runtime.Animation.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
+    animation->Shutdown();
+    EXPECT_FALSE(animation->IsInitialized());
 }
 
 // The listed "System.Memory" is the module that sets up the small-value pools of ZVariant.

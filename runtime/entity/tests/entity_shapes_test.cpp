@@ -105,8 +105,7 @@ protected:
 
     template <typename T>
     T* Make(const TArray<SVector3>& points, float height) {
-        static int32_t s_nNext = 0;
-        const ZString name = ZString::FromCString(("test/shape" + std::to_string(s_nNext++)).c_str());
+        const ZString name = ZString::FromCString(("test/shape" + std::to_string(m_nNext++)).c_str());
         const SAuthoredEntityType type = m_Kit.AddNativeEntity(
             name, TypeOf<T>(), {Value("m_aControlPoints", points), Value("m_fExtrusionHeight", height)});
         m_aEntities.PushBack(Spawn(type));
@@ -125,6 +124,7 @@ protected:
     }
 
     TArray<ZEntityRef> m_aEntities;
+    int32_t m_nNext = 0; // a name for each entity type
 };
 
 TEST_F(Shapes, AnLShapedVolumeHasItsBoxTestsPointsAgainstItsNotchAndTriangulatesIntoEars) {
