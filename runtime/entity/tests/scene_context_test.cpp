@@ -469,14 +469,19 @@ TEST_F(SceneContext, PrepareUnloadDropsEveryConditionListenerAndResetGameStateRe
 // ---- memory ------------------------------------------------------------------------------------------------
 
 TEST(SceneContextMemory, ReleaseRunsTheCleanUpAndFreesThroughTheAllocatorThatOwnsTheContext) {
+    // Made before the count: the interned text and the id (the process keeps both).
+    SSceneDescription description;
+    for (int i = 0; i < 4; ++i) description.m_aBrickPaths.PushBack("assembly:/bricks/a.brick"_zs);
+    const ZRuntimeResourceID brick = ZEntitySceneContext::MakeBrickId("assembly:/bricks/a.brick"_zs);
+
     ZScopedCountingAllocator counter;
     auto* context = NewObject<ZEntitySceneContext>();
-    SSceneDescription description;
-    description.m_aBrickPaths.PushBack("assembly:/bricks/a.brick"_zs);
     context->m_Description = description;
-    context->m_aBrickIds.PushBack(ZEntitySceneContext::MakeBrickId("assembly:/bricks/a.brick"_zs));
+    for (int i = 0; i < 4; ++i) context->m_aBrickIds.PushBack(brick); // past the arrays' inline storage
     EXPECT_EQ(context->AddRef(), -1);
     EXPECT_EQ(context->Release(), 0);
+    // Its containers went first, its own block last, all to the allocator that made them.
+    EXPECT_GT(counter->m_nAllocations.load(), 1);
     EXPECT_EQ(counter->m_nFrees.load(), counter->m_nAllocations.load());
     EXPECT_EQ(counter->m_pLastFreed, static_cast<void*>(context));
 }
