@@ -1,8 +1,8 @@
 #pragma once
-// ZFloat3CurvesEntity: Three float curves, "m_Curve0" to "m_Curve2" (a size, rotation-speed or colour triple of a
-// particle modifier, say). It stores its curves, hands their key arrays out
-// through IFloat3CurvesEntity and raises its change event when a curve is set with notification; it
-// evaluates nothing itself (readers use EvaluateCurve on the key arrays).
+// ZFloat3CurvesEntity: three float curves, "m_Curve0" to "m_Curve2" (a size, rotation-speed or
+// colour triple of a particle modifier, say). It stores its curves, hands their key arrays out
+// through IFloat3CurvesEntity and raises its change event when a curve is set with notification;
+// it evaluates nothing itself (readers use EvaluateCurve on the key arrays).
 #include "runtime/curve/ICurveEntities.h"
 #include "runtime/entity/ZEntityImpl.h"
 

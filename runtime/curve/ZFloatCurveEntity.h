@@ -1,7 +1,7 @@
 #pragma once
-// ZFloatCurveEntity: A single float curve, "m_Value". It stores its curves, hands their key arrays out
-// through IFloatCurveEntity and raises its change event when a curve is set with notification; it
-// evaluates nothing itself (readers use EvaluateCurve on the key arrays).
+// ZFloatCurveEntity: a single float curve, "m_Value". It stores its curve, hands its key array out
+// through IFloatCurveEntity and raises its change event when the curve is set with notification;
+// it evaluates nothing itself (readers use EvaluateCurve on the key array).
 #include "runtime/curve/ICurveEntities.h"
 #include "runtime/entity/ZEntityImpl.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/entity/OwnedEvent.h"
 
 ZSplineControlPointEntity::ZSplineControlPointEntity(const SEntityConstructionArgs& args) : ZSpatialEntity(args) {}
 
@@ -52,15 +53,9 @@ void ZSplineControlPointEntity::NotifyChanged() {
 }
 
 void ZSplineControlPointEntity::AddChangedListener(const ChangeDelegate& listener) {
-    if (m_pChangeEvent == nullptr) m_pChangeEvent = NewObject<ChangeEvent>();
-    m_pChangeEvent->AddListener(listener);
+    AddOwnedEventListener(m_pChangeEvent, listener);
 }
 
 void ZSplineControlPointEntity::RemoveChangedListener(const ChangeDelegate& listener) {
-    if (m_pChangeEvent == nullptr) return;
-    m_pChangeEvent->RemoveListener(listener);
-    if (m_pChangeEvent->GetListenerCount() == 0 && !m_pChangeEvent->IsRaising()) {
-        DeleteObject(m_pChangeEvent);
-        m_pChangeEvent = nullptr;
-    }
+    RemoveOwnedEventListener(m_pChangeEvent, listener);
 }

@@ -26,6 +26,13 @@ protected:
         return GetEntityBlueprintFactory(root)->GetSubEntity(root, index);
     }
 
+    // The bricks as a scene's entities, in this order.
+    void CreateBricks(std::initializer_list<SAuthoredEntityType> bricks, TArray<SSceneEntityRecord>& records) {
+        TArray<ZRuntimeResourceID> ids;
+        for (const SAuthoredEntityType& brick : bricks) ids.PushBack(brick.m_Type);
+        m_World.Entities().CreateSceneEntities(ids, records);
+    }
+
     SAuthoredEntityType m_Spatial, m_Emitter, m_Probe;
 };
 
@@ -316,11 +323,8 @@ TEST_F(Templates, AnotherBrickOverridesDeletesAndConnectsIntoItsExternalScene) {
     const SAuthoredEntityType b = m_Kit.AddTemplate("assembly:/bricks/b.brick"_zs, brickB);
 
     ASSERT_EQ(InstallAndLoad(b.m_Type).GetState(), RESOURCE_STATE_VALID);
-    TArray<ZRuntimeResourceID> bricks;
-    bricks.PushBack(a.m_Type);
-    bricks.PushBack(b.m_Type);
     TArray<SSceneEntityRecord> records;
-    m_World.Entities().CreateSceneEntities(bricks, records);
+    CreateBricks({a, b}, records);
     ASSERT_EQ(records.Size(), 2u);
     const ZEntityRef aEntity = records[0].m_Entity;
     const ZEntityRef bEntity = records[1].m_Entity;
@@ -368,11 +372,8 @@ TEST_F(Templates, DeletingAnEntityWhoseLogicalParentsFormACycleEndsWithTheWholeC
     const SAuthoredEntityType b = m_Kit.AddTemplate("assembly:/bricks/deleter.brick"_zs, brickB);
 
     ASSERT_EQ(InstallAndLoad(b.m_Type).GetState(), RESOURCE_STATE_VALID);
-    TArray<ZRuntimeResourceID> bricks;
-    bricks.PushBack(a.m_Type);
-    bricks.PushBack(b.m_Type);
     TArray<SSceneEntityRecord> records;
-    m_World.Entities().CreateSceneEntities(bricks, records);
+    CreateBricks({a, b}, records);
     ASSERT_EQ(records.Size(), 2u);
     IEntityBlueprintFactory* aBlueprint = GetEntityBlueprintFactory(records[0].m_Entity);
     EXPECT_FALSE(aBlueprint->IsSubEntityPresent(p));
