@@ -12,7 +12,7 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 # Test programs whose code shares state between threads: the string collection, the pools and
 # events, the heaps and their owner table, the job queue and threads, the OS layer's locks, the
 # entity slot table and weak entity handles, the input devices' enumeration job and the input
-# layer's event watch.
+# layer's event watch, the save system's worker that a scene's end waits for.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -25,6 +25,7 @@ programs=(
   runtime/pathfinder/runtime_pathfinder_tests
   platform/input/platform_input_tests
   runtime/input/runtime_input_tests
+  game/main/levelflow/game_main_levelflow_tests
 )
 
 # The job queue's races are a matter of timing and may show once in dozens of runs: its program

@@ -119,7 +119,8 @@ void ZRuntimeEntityModule::Shutdown() {
     if (m_pSceneContext != nullptr) {
         // Its scene goes while the managers it needs are still there.
         ZEntityManager* entities = ZEntityManager::GetInstance();
-        if (!m_pSceneContext->GetSceneEntities()->IsEmpty() || m_pSceneContext->GetSceneState() != 0) {
+        ZEntityRef root;
+        if (!m_pSceneContext->GetSceneEntities()->IsEmpty() || !m_pSceneContext->GetSceneEntity(root).IsEmpty()) {
             m_pSceneContext->PrepareUnload();
             m_pSceneContext->UnloadScene(false);
         }
