@@ -12,7 +12,10 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 # Test programs whose code shares state between threads: the string collection, the pools and
 # events, the heaps and their owner table, the job queue and threads, the OS layer's locks, the
 # entity slot table and weak entity handles, the input devices' enumeration job and the input
-# layer's event watch, the save system's worker that a scene's end waits for.
+# layer's event watch, the resource streamer with its devices and the direct streamer, the
+# repository installed on the resource install thread, the grid job scheduler with the AI grid
+# jobs, the morpheme mediator's network updates on workers (with the animation scene test), and
+# the save system's worker that a scene's end waits for.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
@@ -20,11 +23,18 @@ programs=(
   runtime/core/jobs/runtime_core_jobs_tests
   platform/os/platform_os_tests
   runtime/resource/runtime_resource_tests
+  runtime/repository/runtime_repository_tests
   runtime/entity/runtime_entity_tests
   runtime/enum/runtime_enum_tests
   runtime/pathfinder/runtime_pathfinder_tests
+  platform/physics/platform_physics_tests
+  runtime/physics_physx/runtime_physics_physx_tests
   platform/input/platform_input_tests
   runtime/input/runtime_input_tests
+  runtime/reasoninggrid/runtime_reasoninggrid_tests
+  game/ai/game_ai_tests
+  runtime/morpheme/runtime_morpheme_tests
+  game/main/actor/game_main_actor_tests
   game/main/levelflow/game_main_levelflow_tests
 )
 

@@ -1,7 +1,9 @@
 #include "application/engine/ApplicationModules.h"
 
 #include "application/engine/ZPlainModule.h"
+#include "game/ai/ZGameAIModule.h"
 #include "game/input/ZGameInputModule.h"
+#include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
 #include "runtime/curve/ZRuntimeCurveModule.h"
@@ -9,6 +11,9 @@
 #include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
+#include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
+#include "runtime/repository/ZRuntimeRepositoryModule.h"
+#include "runtime/resource/ZRuntimeResourceModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -141,7 +146,11 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZSystemPhysicsModule>,       // System.Physics
     &Module<ZSystemPusherModule>,        // System.Pusher
     &PlainModule<13>,                    // System.VR.Oculus
-    &PlainModule<14>,  &PlainModule<15>, &PlainModule<16>, &PlainModule<17>, &PlainModule<18>,
+    &PlainModule<14>,
+    &Module<ZRuntimeResourceModule>,     // Runtime.Resource
+    &PlainModule<16>,
+    &Module<ZRuntimeAnimationModule>,    // Runtime.Animation
+    &PlainModule<18>,
     &Module<ZRuntimeCurveModule>,        // Runtime.Curve
     &Module<ZRuntimeEntityModule>,       // Runtime.Entity
     &PlainModule<21>,
@@ -151,15 +160,18 @@ constexpr ModuleGetter kModules[] = {
     &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
     &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
     &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder
-    &PlainModule<39>,  &PlainModule<40>,
+    &Module<ZRuntimeReasoninggridModule>, // Runtime.Reasoninggrid
+    &PlainModule<40>,
     &Module<ZSystemCrowdsModule>,        // System.Crowds
-    &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>, &PlainModule<46>, &PlainModule<47>,
+    &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>, &PlainModule<46>,
+    &Module<ZRuntimeRepositoryModule>,   // runtime.repository
     &PlainModule<48>,  &PlainModule<49>, &PlainModule<50>, &PlainModule<51>, &PlainModule<52>, &PlainModule<53>,
     &PlainModule<54>,  &PlainModule<55>, &PlainModule<56>, &PlainModule<57>, &PlainModule<58>, &PlainModule<59>,
     &PlainModule<60>,  &PlainModule<61>, &PlainModule<62>, &PlainModule<63>, &PlainModule<64>, &PlainModule<65>,
     &PlainModule<66>,  &PlainModule<67>,
     // Game modules with their own registration functions.
-    &PlainModule<68>,  &PlainModule<69>, &PlainModule<70>,
+    &PlainModule<68>,  &PlainModule<69>,
+    &GetGameAIModule,                    // Game.AI
     &GetGameInputModule,                 // game.input
     &PlainModule<72>, &PlainModule<73>,
 };

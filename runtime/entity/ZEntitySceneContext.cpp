@@ -12,7 +12,6 @@
 #include "runtime/entity/ZEntityType.h"
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZSceneRootEntityFactory.h"
-#include "runtime/resource/ZDirectResourceStreamer.h"
 #include "runtime/resource/ZResourceManager.h"
 
 namespace {
@@ -252,17 +251,17 @@ void ZEntitySceneContext::LoadScene(bool inPlace) {
         return;
     }
 
+    // With package files, the direct requests of the load are finished (installing what they read),
+    // at most for the resource wait limit.
     ZResourceManager* resources = GetResourceManager();
     if (resources != nullptr && resources->UsesPackageFiles()) {
-        ZDirectResourceStreamer* streamer = ZDirectResourceStreamer::Get(resources);
         const ZResourceWaitDeadline deadline;
-        while (streamer != nullptr && !streamer->WaitIdle(-1)) {
+        while (!resources->WaitForDirectRequests(10)) {
             if (deadline.HasExpired()) {
-                platform::DebugOutputF("Scene context: the direct resource streamer is still busy after %u ms\n",
+                platform::DebugOutputF("Scene context: the direct resource requests are still not done after %u ms\n",
                                        deadline.GetElapsedMilliseconds());
                 break;
             }
-            platform::SleepMilliseconds(0);
         }
         resources->ClearDirectRequestsPending();
     }

@@ -22,30 +22,20 @@
 #include "runtime/entity/StartSceneLoader.h"
 #include "runtime/entity/ZVRManager.h"
 #include "runtime/resource/ZResourceManager.h"
+#include "runtime/core/module/TStaticObject.h"
 
 namespace {
 
-// Static storage of one manager: constructed by the module's start, destroyed (without freeing) by
-// its shutdown through the component list.
-template <typename T>
-struct TManagerStorage {
-    alignas(T) unsigned char m_aBytes[sizeof(T)];
-    template <typename... Args>
-    T* Construct(Args&&... args) {
-        return new (m_aBytes) T(static_cast<Args&&>(args)...);
-    }
-};
-
-TManagerStorage<ZGameTimeManager> g_GameTimeManager;
-TManagerStorage<ZActivationManager> g_ActivationManager;
-TManagerStorage<ZNamedGameEventManager> g_NamedGameEventManager;
-TManagerStorage<ZGameLoopManager> g_GameLoopManager;
-TManagerStorage<ZGameModeManager> g_GameModeManager;
-TManagerStorage<ZEntityManager> g_EntityManager;
-TManagerStorage<ZBoolConditionManager> g_BoolConditionManager;
-TManagerStorage<ZEntitySingletonManager> g_EntitySingletonManager;
-TManagerStorage<ZSharedValueDataManager> g_SharedValueDataManager;
-TManagerStorage<ZVRManager> g_VRManager;
+TStaticObject<ZGameTimeManager> g_GameTimeManager;
+TStaticObject<ZActivationManager> g_ActivationManager;
+TStaticObject<ZNamedGameEventManager> g_NamedGameEventManager;
+TStaticObject<ZGameLoopManager> g_GameLoopManager;
+TStaticObject<ZGameModeManager> g_GameModeManager;
+TStaticObject<ZEntityManager> g_EntityManager;
+TStaticObject<ZBoolConditionManager> g_BoolConditionManager;
+TStaticObject<ZEntitySingletonManager> g_EntitySingletonManager;
+TStaticObject<ZSharedValueDataManager> g_SharedValueDataManager;
+TStaticObject<ZVRManager> g_VRManager;
 
 // The registration of the entity resource installers as a member of the component list: its
 // destruction, in reverse order of creation with the managers, unregisters them.
@@ -58,7 +48,7 @@ public:
     int32_t Release() override { return -1; }
     void* QueryInterface(TypeID) override { return nullptr; }
 };
-TManagerStorage<ZEntityInstallerRegistration> g_InstallerRegistration;
+TStaticObject<ZEntityInstallerRegistration> g_InstallerRegistration;
 
 // The factory of a manager's component name: the process's instance, not a new object.
 template <typename T>

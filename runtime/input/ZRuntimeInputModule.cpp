@@ -7,19 +7,9 @@
 #include "runtime/input/ZInputActionManager.h"
 #include "runtime/input/ZScancodeNameProvider.h"
 #include "runtime/input/ZInputDeviceManagerWindows.h"
+#include "runtime/core/module/TStaticObject.h"
 
 namespace {
-
-template <typename T>
-struct TStaticObject {
-    alignas(T) unsigned char m_aStorage[sizeof(T)];
-    T* m_pObject = nullptr;
-
-    T* Construct() {
-        m_pObject = new (m_aStorage) T();
-        return m_pObject;
-    }
-};
 
 TStaticObject<ZInputDeviceManagerWindows> g_DeviceManager;
 TStaticObject<ZScancodeNameProvider> g_ScancodeNames;

@@ -37,4 +37,6 @@ public:
     virtual bool IsStopping() const = 0;
     // Whether no request is queued or being read.
     virtual bool IsIdle() = 0;
+    // Once per frame from the manager's main-loop update (the device's statistics).
+    virtual void UpdateStatistics() {}
 };

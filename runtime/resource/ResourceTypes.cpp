@@ -43,6 +43,12 @@ constinit STypeNameBuffer s_ResourcePtrName("ZResourcePtr");
 STypeConstructor s_ResourcePtrConstructor{};
 ZClassTypeInfo s_ResourcePtrType{};
 
+// ---- SLoadRuntimeResourceResult ----
+
+constinit STypeNameBuffer s_LoadResultName("SLoadRuntimeResourceResult");
+constinit STypeMember s_aLoadResultMembers[] = {VANTOR_TYPE_MEMBER(SLoadRuntimeResourceResult, sFilePath)};
+ZClassTypeInfo s_LoadResultType = MakeClassTypeInfo<SLoadRuntimeResourceResult>(s_LoadResultName, s_aLoadResultMembers);
+
 // ---- text to id ----
 
 class ZRuntimeResourceIDConverter final : public ITypeConverter {
@@ -69,6 +75,7 @@ void RegisterResourceTypes() {
         ZTypeRegistry* registry = GetTypeRegistry();
         registry->RegisterTypeOnce(&s_RuntimeResourceIDType);
         registry->RegisterTypeOnce(&s_ResourcePtrType);
+        registry->RegisterTypeOnce(&s_LoadResultType);
         registry->RegisterConverter(TypeOf<ZString>(), TypeOf<ZRuntimeResourceID>(),
                                     NewObject<ZRuntimeResourceIDConverter>());
     });

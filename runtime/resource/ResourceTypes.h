@@ -18,13 +18,19 @@
 
 #include "runtime/core/reflection/TypeConverters.h"
 #include "runtime/core/reflection/TypeRegistration.h"
+#include "runtime/core/string/ZString.h"
 #include "runtime/resource/ZResourcePtr.h"
 #include "runtime/resource/ZRuntimeResourceID.h"
 
 inline constexpr uint32_t kResourcePtrTypeFlags = 0x6;
 
-// Registers ZRuntimeResourceID, ZResourcePtr and the text-to-id converter (once; later calls do
-// nothing).
+// What loading a resource by file reports: the file's path.
+struct SLoadRuntimeResourceResult {
+    ZString sFilePath;
+};
+
+// Registers ZRuntimeResourceID, ZResourcePtr, SLoadRuntimeResourceResult and the text-to-id
+// converter (once; later calls do nothing).
 void RegisterResourceTypes();
 
 // The constructor body shared by the resource pointer types: an empty pointer, then the

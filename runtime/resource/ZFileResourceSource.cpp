@@ -1,12 +1,10 @@
 #include "runtime/resource/ZFileResourceSource.h"
 
-#include <lz4.h>
-
 #include <cstring>
 
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/resource/PackageFormat.h"
-#include "runtime/resource/ResourceScrambleKey.h"
+#include "runtime/resource/ResourceDataDecoding.h"
 #include "runtime/resource/ZLocalResourceFileMediator.h"
 #include "runtime/resource/ZResourceReferenceBlock.h"
 #include "runtime/resource/ZResourceTable.h"
@@ -95,24 +93,7 @@ bool ZFileResourceSource::ReadLooseHeader(IInputStream& stream, const ZString& n
 
 bool ZFileResourceSource::DecodeStoredData(uint8_t* stored, uint32_t storedSize, bool scrambled, uint8_t* destination,
                                            uint32_t size, ZString& error) {
-    const uint32_t bytes = storedSize != 0 ? storedSize : size;
-    if (scrambled) DescrambleResourceData(stored, bytes, 0);
-    if (storedSize == 0) {
-        if (stored != destination) std::memmove(destination, stored, size);
-        return true;
-    }
-    if (storedSize > uint32_t(INT32_MAX) || size > uint32_t(INT32_MAX)) {
-        error = "the compressed data is too large to decode"_zs;
-        return false;
-    }
-    const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(stored), reinterpret_cast<char*>(destination),
-                                            int(storedSize), int(size));
-    if (decoded != int(size)) {
-        error = decoded < 0 ? serializer::FormatText("the LZ4 data of %u bytes is damaged", storedSize)
-                            : serializer::FormatText("the LZ4 data decompressed to %d bytes instead of %u", decoded, size);
-        return false;
-    }
-    return true;
+    return DecodeResourceData(stored, storedSize, scrambled, destination, size, error);
 }
 
 bool ZFileResourceSource::ReadData(int32_t, const SResourceTableEntry& entry, uint8_t* destination, uint32_t size,

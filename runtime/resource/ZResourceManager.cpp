@@ -90,8 +90,11 @@ ZResourceManager::~ZResourceManager() {
     m_bStopInstallThread.store(true, std::memory_order_release);
     m_InstallWake.Set();
     m_InstallThread.Join();
-    ZDirectResourceStreamer::Forget(this);
-    ReleaseQueues();
+    {
+        Lock guard(m_DirectLock);
+        DeleteObject(std::exchange(m_pDirectStreamer, nullptr));
+    }
+    ClearQueues();
     FreePendingResources();
     {
         Lock guard(GetLock());
@@ -111,7 +114,13 @@ void ZResourceManager::SetStreamer(IResourceStreamer* streamer) {
     m_pStreamer = streamer;
 }
 
-void ZResourceManager::ReleaseQueues() {
+ZDirectResourceStreamer* ZResourceManager::GetDirectStreamer() {
+    Lock guard(m_DirectLock);
+    if (m_pDirectStreamer == nullptr) m_pDirectStreamer = NewObject<ZDirectResourceStreamer>(this);
+    return m_pDirectStreamer;
+}
+
+void ZResourceManager::ClearQueues() {
     TArray<SResourcePending> dropped;
     {
         Lock guard(m_LoadedLock);
@@ -233,14 +242,14 @@ void ZResourceManager::RequestResourcesDirect(const TArray<ZRuntimeResourceID>& 
             out.PushBack(ZResourcePtr::FromIndex(index));
         }
     }
-    if (!unknown.IsEmpty()) ZDirectResourceStreamer::Get(this)->Load(unknown, mode);
+    if (!unknown.IsEmpty()) GetDirectStreamer()->Load(unknown, mode);
     if (mode != 2) m_bDirectRequestsPending.store(true, std::memory_order_release);
 }
 
 bool ZResourceManager::WaitForDirectRequests(uint32_t milliseconds) {
     if (!UsesPackageFiles()) return true;
     const int64_t ticks = int64_t(milliseconds) * platform::GetPerformanceFrequency() / 1000;
-    const bool done = ZDirectResourceStreamer::Get(this)->Finish(ticks);
+    const bool done = GetDirectStreamer()->Finish(ticks);
     if (done) ClearDirectRequestsPending();
     return done;
 }
@@ -250,22 +259,24 @@ bool ZResourceManager::WaitForDirectRequestsUntilDone() {
         ClearDirectRequestsPending();
         return false;
     }
-    ZDirectResourceStreamer* direct = ZDirectResourceStreamer::Get(this);
-    while (!direct->Finish(-1)) platform::SleepMilliseconds(0);
+    ZDirectResourceStreamer* direct = GetDirectStreamer();
+    while (!direct->Finish(-1)) direct->WaitForProgress(10);
     ClearDirectRequestsPending();
     return true;
 }
 
 void ZResourceManager::ReleaseDirectPreloads() {
-    if (UsesPackageFiles()) ZDirectResourceStreamer::Get(this)->FreePreloaded();
+    Lock guard(m_DirectLock);
+    if (m_pDirectStreamer != nullptr) m_pDirectStreamer->FreePreloaded();
 }
 
 void ZResourceManager::PreloadDirect(const TArray<TArray<ZRuntimeResourceID>>& groups) {
-    if (UsesPackageFiles()) ZDirectResourceStreamer::Get(this)->Preload(groups);
+    if (UsesPackageFiles()) GetDirectStreamer()->Preload(groups);
 }
 
 void ZResourceManager::StopDirectPreloading() {
-    if (UsesPackageFiles()) ZDirectResourceStreamer::Get(this)->StopPreloading();
+    Lock guard(m_DirectLock);
+    if (m_pDirectStreamer != nullptr) m_pDirectStreamer->StopPreloading();
 }
 
 // ---- installers --------------------------------------------------------------------------------
@@ -295,7 +306,10 @@ IResourceInstaller* ZResourceManager::GetInstaller(uint32_t type) {
 
 // ---- per-frame work ------------------------------------------------------------------------------
 
-void ZResourceManager::UpdateMainLoop() { Update(true, m_bBudgetEnabled ? m_fInstallBudget : 0.0f); }
+void ZResourceManager::UpdateMainLoop() {
+    if (m_pStreamer != nullptr) m_pStreamer->UpdateStatistics();
+    Update(true, m_bBudgetEnabled ? m_fInstallBudget : 0.0f);
+}
 
 void ZResourceManager::Update(bool mainLoop, float budgetMilliseconds) {
     FreePendingResources();
@@ -417,13 +431,17 @@ void ZResourceManager::InstallPass(float budgetMilliseconds) {
     if (m_pStreamer != nullptr) m_pStreamer->Wake();
     taken.Clear();
 
-    // Main-thread installs, within the budget. A record is taken out before its install, so an
-    // install that runs an update of its own (a blocking load) never sees it twice.
+    // Main-thread installs in the order the resources arrived, within the budget. The queue is
+    // taken out before the installs, so an install that runs an update of its own (a blocking
+    // load) never sees a record twice; what it queues meanwhile follows what is left of this
+    // pass, and the records whose installer said "not now" come last.
+    TArray<SResourcePending> queue = std::move(m_aMainInstallQueue);
+    m_aMainInstallQueue.Clear();
     TArray<SResourcePending> retry;
     const int64_t budgetTicks = int64_t(double(budgetMilliseconds) * double(platform::GetPerformanceFrequency()) / 1000.0);
-    while (!m_aMainInstallQueue.IsEmpty()) {
-        SResourcePending record = std::move(m_aMainInstallQueue[0]);
-        RemoveSwap(m_aMainInstallQueue, 0);
+    uint32_t next = 0;
+    while (next < queue.Size()) {
+        SResourcePending record = std::move(queue[next++]);
         const EInstallResult result = TryInstall(record);
         if (result == INSTALL_NO_INSTALLER) {
             FailResource(record.GetIndex());
@@ -432,6 +450,10 @@ void ZResourceManager::InstallPass(float budgetMilliseconds) {
         }
         if (budgetMilliseconds > 0.0f && platform::GetPerformanceCounter() - start > budgetTicks) break;
     }
+    TArray<SResourcePending> queuedMeanwhile = std::move(m_aMainInstallQueue);
+    m_aMainInstallQueue.Clear();
+    for (uint32_t i = next; i < queue.Size(); ++i) m_aMainInstallQueue.PushBack(std::move(queue[i]));
+    for (SResourcePending& record : queuedMeanwhile) m_aMainInstallQueue.PushBack(std::move(record));
     for (SResourcePending& record : retry) m_aMainInstallQueue.PushBack(std::move(record));
 
     // Waiting records whose install dependencies settled, from the last to the first.

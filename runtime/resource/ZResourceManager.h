@@ -34,6 +34,7 @@
 
 class IResourceStreamer;
 class IPackageManager;
+class ZDirectResourceStreamer;
 
 // A resource listener: called on the main thread with the address of the resource's id.
 using ZResourceListener = ZDelegate<void(const ZRuntimeResourceID*)>;
@@ -217,6 +218,12 @@ public:
     // A streamer hands over a read resource (entry Installing); under the loaded lock.
     void AddLoadedResource(SResourcePending&& pending);
 
+    // Empties the loaded list, both install queues and the waiting list, releasing what their
+    // records hold (the resource module's stop).
+    void ClearQueues();
+    // The direct streamer (made on first use; destroyed with the manager).
+    ZDirectResourceStreamer* GetDirectStreamer();
+
     // The package manager made by SetLanguages, or null.
     IPackageManager* GetPackageManager() const { return m_pPackageManager; }
     // Destroys the package manager (the resource module's shut-down).
@@ -255,7 +262,6 @@ private:
     void AfterInstall(const SResourcePending& pending);
     // Calls the installer of the record's type; done releases the kind-1 and kind-2 references.
     EInstallResult TryInstall(SResourcePending& pending);
-    void ReleaseQueues();
     static uint32_t InstallThreadEntry(void* manager);
     void InstallThread();
     void AddPendingReplacement(int32_t index);
@@ -264,6 +270,8 @@ private:
     ZResourceTable* m_pTable;
     IResourceStreamer* m_pStreamer = nullptr;
     IPackageManager* m_pPackageManager = nullptr;
+    platform::RecursiveMutex m_DirectLock;
+    ZDirectResourceStreamer* m_pDirectStreamer = nullptr;
 
     ZEvent<void()> m_InstalledEvent;
     ZEvent<void()> m_IdleEvent;

@@ -1,10 +1,12 @@
 #include "runtime/resource/ZRuntimeResourceID.h"
 
+#include <atomic>
 #include <cstdio>
 #include <new>
 
 #include "runtime/core/config/Md5.h"
 #include "runtime/core/containers/TArray.h"
+#include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/string/ZResourceID.h"
 
 uint64_t ZRuntimeResourceID::HashPath(const char* bytes, size_t length) {
@@ -87,9 +89,25 @@ uint32_t ZRuntimeResourceIDPathRegistry::Count() {
     return m_Paths.Count();
 }
 
+namespace {
+std::atomic<ZRuntimeResourceIDPathRegistry*> g_pInstalledPathRegistry{nullptr};
+} // namespace
+
 ZRuntimeResourceIDPathRegistry* GetRuntimeResourceIDPathRegistry() {
+    if (ZRuntimeResourceIDPathRegistry* installed = g_pInstalledPathRegistry.load(std::memory_order_acquire)) {
+        return installed;
+    }
     // Never destroyed: ids are printed until the last moment of the run.
     alignas(ZRuntimeResourceIDPathRegistry) static unsigned char s_Storage[sizeof(ZRuntimeResourceIDPathRegistry)];
     static ZRuntimeResourceIDPathRegistry* s_pRegistry = ::new (s_Storage) ZRuntimeResourceIDPathRegistry();
     return s_pRegistry;
+}
+
+void CreateRuntimeResourceIDPathRegistry() {
+    ZRuntimeResourceIDPathRegistry* registry = NewObject<ZRuntimeResourceIDPathRegistry>();
+    DeleteObject(g_pInstalledPathRegistry.exchange(registry, std::memory_order_acq_rel));
+}
+
+void DestroyRuntimeResourceIDPathRegistry() {
+    DeleteObject(g_pInstalledPathRegistry.exchange(nullptr, std::memory_order_acq_rel));
 }

@@ -95,5 +95,10 @@ private:
     THashMap<ZRuntimeResourceID, ZString> m_Paths;
 };
 
-// The registry; made on first use and kept for the run.
+// The registry: the one the resource module made (CreateRuntimeResourceIDPathRegistry, from its
+// initialisation until its shutdown), else one made on first use and kept for the run.
 ZRuntimeResourceIDPathRegistry* GetRuntimeResourceIDPathRegistry();
+// Makes a new, empty registry the current one (replacing one made before by this call).
+void CreateRuntimeResourceIDPathRegistry();
+// Destroys the registry CreateRuntimeResourceIDPathRegistry made; the kept one is current again.
+void DestroyRuntimeResourceIDPathRegistry();

@@ -138,3 +138,11 @@ bool ReadShapeTransform(TShape& shape, ZPhysXUserStream& stream) {
     shape.qLocalRotation.w = tail.qLocalRotation.w;
     return true;
 }
+
+// The same tail read into a collision shape entry of the physics backend (SCollisionShapeEntry:
+// nCollisionLayer, nShapeClass, vLocalPosition, qLocalRotation); the cursor advances by 36 bytes.
+// With fewer bytes left: false, the entry and the cursor unchanged, the stream failed.
+template <typename TEntry>
+bool ReadShapeEntryTail(TEntry& entry, ZPhysXUserStream& stream) {
+    return ReadShapeTransform(entry, stream);
+}

@@ -7,7 +7,9 @@
 
 #include "application/engine/ApplicationModules.h"
 #include "application/engine/ZPlainModule.h"
+#include "game/ai/ZGameAIModule.h"
 #include "game/input/ZGameInputModule.h"
+#include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
@@ -16,6 +18,9 @@
 #include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
+#include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
+#include "runtime/repository/ZRuntimeRepositoryModule.h"
+#include "runtime/resource/ZRuntimeResourceModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -97,17 +102,23 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemRenderModule>(at(11)));
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
+    EXPECT_TRUE(IsA<ZRuntimeAnimationModule>(at(18)));
     EXPECT_TRUE(IsA<ZRuntimeCurveModule>(at(20)));
     EXPECT_TRUE(IsA<ZRuntimeEntityModule>(at(21)));
     EXPECT_TRUE(IsA<ZRuntimeEnumModule>(at(23)));
     EXPECT_TRUE(IsA<ZRuntimePathfinderModule>(at(39)));
+    EXPECT_TRUE(IsA<ZRuntimeReasoninggridModule>(at(40)));
     EXPECT_TRUE(IsA<ZSystemCrowdsModule>(at(42)));
     EXPECT_TRUE(IsA<ZRuntimeInputModule>(at(24)));
+    EXPECT_TRUE(IsA<ZRuntimeResourceModule>(at(16)));
+    EXPECT_TRUE(IsA<ZRuntimeRepositoryModule>(at(48)));
     EXPECT_TRUE(IsA<ZGameInputModule>(at(72)));
     EXPECT_EQ(at(72), GetGameInputModule());
+    EXPECT_TRUE(IsA<ZGameAIModule>(at(71)));
+    EXPECT_EQ(at(71), GetGameAIModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 19);
+    EXPECT_EQ(plain, 74 - 24);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
@@ -142,13 +153,13 @@ TEST(ApplicationModules, ANameThatDiffersOnlyInCaseIsNotAddedLater) {
 TEST(ApplicationModules, APlainModuleStartsAndStopsWithNoComponents) {
     ZModuleManager manager;
     RegisterApplicationModules(manager);
-    auto* animation = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Animation"_zs));
-    ASSERT_NE(animation, nullptr);
-    ASSERT_TRUE(animation->Initialize());
-    EXPECT_EQ(animation->GetComponentCount(), 0);
-    EXPECT_EQ(manager.FindComponent("Runtime.Animation.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
-    animation->Shutdown();
-    EXPECT_FALSE(animation->IsInitialized());
+    auto* character = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Character"_zs));
+    ASSERT_NE(character, nullptr);
+    ASSERT_TRUE(character->Initialize());
+    EXPECT_EQ(character->GetComponentCount(), 0);
+    EXPECT_EQ(manager.FindComponent("Runtime.Character.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
+    character->Shutdown();
+    EXPECT_FALSE(character->IsInitialized());
 }
 
 // The listed "System.Memory" is the module that sets up the small-value pools of ZVariant.

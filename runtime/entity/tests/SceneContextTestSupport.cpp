@@ -97,17 +97,11 @@ void SceneContextTest::InstallKit() {
 }
 
 void SceneContextTest::RunFrames(int32_t count) {
-    ZGameTimeManager* clock = ZGameTimeManager::GetInstance();
-    ZGameLoopManager* loop = ZGameLoopManager::GetInstance();
-    ASSERT_NE(clock, nullptr);
-    ASSERT_NE(loop, nullptr);
-    const int64_t frame = clock->m_nCounterFrequency / 30;
-    clock->TryAdvance(m_nCounter); // the first reading of a reset clock
+    const int64_t frame = ZGameTimeManager::kTicksPerSecond / 30;
     for (int32_t i = 0; i < count; ++i) {
-        m_nCounter += frame;
-        ASSERT_TRUE(clock->TryAdvance(m_nCounter));
-        loop->UpdatePauseState();
-        loop->RunFrameUpdates(*clock);
+        m_nRealTime += frame;
+        ASSERT_TRUE(m_World.AdvanceClockTo(m_nRealTime));
+        m_World.RunFrameUpdates();
     }
 }
 

@@ -67,7 +67,8 @@ protected:
 
     // Installs the kit's resources.
     void InstallKit();
-    // Plays and runs frames of 1/30 s: the clock advances, then the game loop's passes run.
+    // Runs frames of 1/30 s after SetPlaying(true): the clock advances, then the game loop's
+    // passes run.
     void RunFrames(int32_t count);
 
     ZEntitySceneContext& Context() { return *m_pContext; }
@@ -75,7 +76,7 @@ protected:
 
     ZEntitySceneContext* m_pContext = nullptr;
     IEntitySceneContext* m_pStandIn = nullptr;
-    int64_t m_nCounter = 1000000000;
+    int64_t m_nRealTime = 0; // the clock's real time since play started
 };
 
 } // namespace entity_test

@@ -72,11 +72,14 @@ public:
     // queued, giving the install thread its turn between them; at most maxRounds updates. True
     // when that state was reached (then one more update calls the listeners of the last
     // installs).
-    bool UpdateUntilIdle(int maxRounds = 100000) {
+    bool UpdateUntilIdle(int maxRounds = 100000) { return UpdateResourcesUntilIdle(*m_pManager, *m_pStreamer, maxRounds); }
+
+    // The same for any manager and streamer.
+    static bool UpdateResourcesUntilIdle(ZResourceManager& manager, IResourceStreamer& streamer, int maxRounds) {
         for (int round = 0; round < maxRounds; ++round) {
-            m_pManager->Update(true, 0.0f);
-            if (m_pManager->IsIdle() && m_pStreamer->IsIdle()) {
-                m_pManager->Update(true, 0.0f);
+            manager.Update(true, 0.0f);
+            if (manager.IsIdle() && streamer.IsIdle()) {
+                manager.Update(true, 0.0f);
                 return true;
             }
             platform::YieldThread();

@@ -9,7 +9,6 @@
 
 #include "platform/os/DebugOutputCapture.h"
 #include "platform/os/Thread.h"
-#include "runtime/resource/ZDirectResourceStreamer.h"
 #include "runtime/resource/testing/ZTestResourceSystem.h"
 #include "runtime/resource/tests/ResourceTestInstaller.h"
 
@@ -391,23 +390,7 @@ TEST_F(ResourceManagerTest, GetResourcesAndDirectRequestsWaitUntilSettled) {
     ASSERT_EQ(pointers.Size(), 2u);
     ASSERT_TRUE(m_Resources.UpdateUntilIdle());
     EXPECT_EQ(pointers[1].GetState(), RESOURCE_STATE_VALID);
-    EXPECT_TRUE(ZDirectResourceStreamer::Get()->WaitIdle(-1));
-}
-
-TEST(ResourceManagerPackages, DirectRequestsGoThroughTheDirectStreamer) {
-    ZTestResourceSystem resources(true);
-    ZRecordingInstaller installer(kTypeA);
-    Add(resources, "assembly:/direct", kTypeA, "d");
-    TArray<ZRuntimeResourceID> ids;
-    ids.PushBack(Id("assembly:/direct"));
-    TArray<ZResourcePtr> pointers;
-    resources.Manager().RequestResourcesDirect(ids, pointers, 0);
-    EXPECT_TRUE(resources.Manager().IsDirectRequestsPending());
-    EXPECT_FALSE(ZDirectResourceStreamer::Get()->WaitIdle(-1));
-    EXPECT_TRUE(resources.Manager().WaitForDirectRequestsUntilDone());
-    EXPECT_FALSE(resources.Manager().IsDirectRequestsPending());
-    EXPECT_EQ(pointers[0].GetState(), RESOURCE_STATE_VALID);
-    EXPECT_TRUE(ZDirectResourceStreamer::Get()->WaitIdle(-1));
+    EXPECT_FALSE(Manager().IsDirectRequestsPending()); // without package files they are plain requests
 }
 
 TEST_F(ResourceManagerTest, InstallersUnregisterAndTheLastRegistrationOfATypeWins) {

@@ -1,0 +1,6 @@
+#include "runtime/physics/ZWindManager.h"
+
+ZWindManager& GetWindManager() {
+    static ZWindManager manager;
+    return manager;
+}

@@ -1,0 +1,11 @@
+// libFuzzer target: the BMSK installer on the input (with the sample content as its dependencies),
+// and what it publishes used as the runtime uses it (tools/animation/AnimationFuzzHarness.h).
+#include <cstddef>
+#include <cstdint>
+
+#include "tools/animation/AnimationFuzzHarness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    RunAnimationFuzzInput(EAnimationFuzzType::BoneMask, data, size);
+    return 0;
+}
