@@ -28,7 +28,9 @@ bool IsSettled(const ZResourcePtr& pointer) {
 }
 
 // Runs the resource manager until every pointer is settled (installed or failed) or the wait limit
-// has passed; in that case each pointer still loading is reported and false answered.
+// has passed; in that case each pointer still loading is reported and false answered. With package
+// files the direct requests are finished too (the direct streamer installs what it read only when
+// asked to finish).
 bool WaitUntilSettled(const ZResourcePtr* first, uint32_t count) {
     ZResourceManager* resources = GetResourceManager();
     const ZResourceWaitDeadline deadline;
@@ -37,6 +39,7 @@ bool WaitUntilSettled(const ZResourcePtr* first, uint32_t count) {
         for (uint32_t i = 0; i < count && settled; ++i) settled = IsSettled(first[i]);
         if (settled) return true;
         if (resources == nullptr || deadline.HasExpired()) break;
+        if (resources->UsesPackageFiles()) resources->WaitForDirectRequests(10);
         resources->Update(true, 0.0f);
         platform::YieldThread();
     }
