@@ -13,6 +13,7 @@
 #include "runtime/entity/ResourceWaitLimit.h"
 #include "runtime/entity/ZBoolConditionManager.h"
 #include "runtime/entity/ZSceneEntity.h"
+#include "runtime/entity/ZSceneRootEntityFactory.h"
 #include "runtime/entity/ZSharedValueDataManager.h"
 #include "runtime/entity/ZEntitySlotTable.h"
 #include "EntityManagerDoubles.h"
@@ -283,6 +284,25 @@ TEST_F(SceneContext, TheSpawnQueueGetsTenMillisecondsInLevelStateTenAndThirtyThr
     EXPECT_EQ(GetSceneLevelState(), 0);
     // The update is registered at priority 81 in every play state.
     EXPECT_EQ(ZGameLoopManager::GetInstance()->GetFrameUpdateRegistry()->GetRegistrationCount(81, eUpdateMode_Always), 1u);
+}
+
+TEST_F(SceneContext, TheRootIsBuiltFromTheEngineSceneRootTypeWhenOneIsSet) {
+    const SAuthoredEntityType rootType = m_Kit.AddNativeEntity("test/sceneroot"_zs, TypeOf<ZSceneEntity>());
+    AddScene(kScenePath);
+    InstallKit();
+    const ZResourcePtr type = m_World.Load(rootType.m_Type);
+    ASSERT_EQ(type.GetState(), RESOURCE_STATE_VALID);
+    SetSceneRootEntityType(type);
+    ASSERT_TRUE(Context().SetScene(Describe(kScenePath)));
+    auto* factory = static_cast<IEntityFactory*>(type.GetRawPointer());
+    EXPECT_EQ(GetEntityBlueprintFactory(Root()), factory->GetBlueprintFactory());
+    Context().PrepareUnload();
+    Context().UnloadScene(false);
+    SetSceneRootEntityType(ZResourcePtr());
+    // Without one, the built-in type builds it.
+    ASSERT_TRUE(Context().SetScene(Describe(kScenePath)));
+    EXPECT_NE(GetEntityBlueprintFactory(Root()), factory->GetBlueprintFactory());
+    EXPECT_NE(Root().QueryInterface<ZSceneEntity>(), nullptr);
 }
 
 // ---- failures ------------------------------------------------------------------------------------------
