@@ -15,8 +15,9 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 # layer's event watch, the resource streamer with its devices and the direct streamer, the
 # repository installed on the resource install thread, the grid job scheduler with the AI grid
 # jobs, the morpheme mediator's network updates on workers (with the animation scene test), the
-# save jobs of the save context and logic values, and the localization registry and manager that
-# text lookups read while installs on the install thread change them.
+# save jobs of the save context and logic values, the localization registry and manager that
+# text lookups read while installs on the install thread change them, and the save system's worker
+# that a scene's end waits for.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests

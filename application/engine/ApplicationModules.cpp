@@ -7,6 +7,7 @@
 #include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
+#include "runtime/curve/ZRuntimeCurveModule.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
@@ -156,7 +157,7 @@ constexpr ModuleGetter kModules[] = {
     &Module<ZRuntimeLocalizationModule>,     // 17 Runtime.Localization
     &Module<ZRuntimeAnimationModule>,        // 18 Runtime.Animation
     &PlainModule<18>,                        // 19 Runtime.Character
-    &PlainModule<19>,                        // 20 Runtime.Curve
+    &Module<ZRuntimeCurveModule>,            // 20 Runtime.Curve
     &Module<ZRuntimeEntityModule>,           // 21 Runtime.Entity
     &PlainModule<21>,                        // 22 Runtime.SaveSystem
     &Module<ZRuntimeEnumModule>,             // 23 Runtime.Enum

@@ -14,6 +14,7 @@
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
+#include "runtime/curve/ZRuntimeCurveModule.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
@@ -107,6 +108,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
     EXPECT_TRUE(IsA<ZRuntimeAnimationModule>(at(18)));
+    EXPECT_TRUE(IsA<ZRuntimeCurveModule>(at(20)));
     EXPECT_TRUE(IsA<ZRuntimeEntityModule>(at(21)));
     EXPECT_TRUE(IsA<ZRuntimeEnumModule>(at(23)));
     EXPECT_TRUE(IsA<ZRuntimePathfinderModule>(at(39)));
@@ -127,7 +129,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZRuntimeLocalizationModule>(at(17)));
     EXPECT_TRUE(IsA<ZRuntimeGameStatsModule>(at(47)));
     EXPECT_TRUE(IsA<ZRuntimeGameEntitiesModule>(at(36)));
-    EXPECT_EQ(plain, 74 - 28);
+    EXPECT_EQ(plain, 74 - 29);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
@@ -162,13 +164,13 @@ TEST(ApplicationModules, ANameThatDiffersOnlyInCaseIsNotAddedLater) {
 TEST(ApplicationModules, APlainModuleStartsAndStopsWithNoComponents) {
     ZModuleManager manager;
     RegisterApplicationModules(manager);
-    auto* curve = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Curve"_zs));
-    ASSERT_NE(curve, nullptr);
-    ASSERT_TRUE(curve->Initialize());
-    EXPECT_EQ(curve->GetComponentCount(), 0);
-    EXPECT_EQ(manager.FindComponent("Runtime.Curve.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
-    curve->Shutdown();
-    EXPECT_FALSE(curve->IsInitialized());
+    auto* character = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Character"_zs));
+    ASSERT_NE(character, nullptr);
+    ASSERT_TRUE(character->Initialize());
+    EXPECT_EQ(character->GetComponentCount(), 0);
+    EXPECT_EQ(manager.FindComponent("Runtime.Character.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
+    character->Shutdown();
+    EXPECT_FALSE(character->IsInitialized());
 }
 
 // The listed "System.Memory" is the module that sets up the small-value pools of ZVariant.
