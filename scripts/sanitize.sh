@@ -15,13 +15,16 @@ case "$dir" in /*) ;; *) dir="$top/$dir" ;; esac
 # layer's event watch, the resource streamer with its devices and the direct streamer, the
 # repository installed on the resource install thread, the grid job scheduler with the AI grid
 # jobs, the morpheme mediator's network updates on workers (with the animation scene test) and an
-# animation library's command lists evaluated on workers, and the facial-animation runtime's sets
-# mounted and unmounted on one thread while another plays them.
+# animation library's command lists evaluated on workers, the facial-animation runtime's sets
+# mounted and unmounted on one thread while another plays them, the save jobs of the save context
+# and logic values, the localization registry and manager that text lookups read while installs on
+# the install thread change them, and the save system's worker that a scene's end waits for.
 programs=(
   runtime/core/string/runtime_core_string_tests
   runtime/core/containers/runtime_core_containers_tests
   system/memory/system_memory_tests
   runtime/core/jobs/runtime_core_jobs_tests
+  runtime/core/io/runtime_core_io_tests
   platform/os/platform_os_tests
   runtime/resource/runtime_resource_tests
   runtime/repository/runtime_repository_tests
@@ -37,6 +40,9 @@ programs=(
   runtime/morpheme/runtime_morpheme_tests
   platform/face/platform_face_tests
   game/main/actor/game_main_actor_tests
+  game/main/levelflow/game_main_levelflow_tests
+  game/logic/game_logic_tests
+  runtime/localization/runtime_localization_tests
 )
 
 # The job queue's races are a matter of timing and may show once in dozens of runs: its program

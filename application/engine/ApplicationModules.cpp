@@ -2,19 +2,25 @@
 
 #include "application/engine/ZPlainModule.h"
 #include "game/ai/ZGameAIModule.h"
+#include "game/logic/ZGameLogicModule.h"
 #include "game/input/ZGameInputModule.h"
 #include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/string/ZString.h"
+#include "runtime/curve/ZRuntimeCurveModule.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/facefx/ZRuntimeFaceFXModule.h"
+#include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
+#include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/localization/ZRuntimeLocalizationModule.h"
 #include "runtime/morpheme/ZRuntimeMorphemeModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
 #include "runtime/repository/ZRuntimeRepositoryModule.h"
 #include "runtime/resource/ZRuntimeResourceModule.h"
+#include "runtime/testlogic/ZRuntimeTestLogicModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -127,54 +133,88 @@ IModule* PlainModule() {
 
 using ModuleGetter = IModule* (*)();
 
-// One getter per row, in list order. Rows 69 to 74 ("game.logic" to "Vantor5.evergreen") are
+// One getter per row, in list order, one row a line: a subsystem that comes into the program
+// replaces its row's plain module with its own. Rows 69 to 74 ("game.logic" to "Vantor5.evergreen") are
 // the game modules that bring a registration function of their own (RegisterGameLogicModule,
 // RegisterGameMetricsModule, RegisterGameAIModule, RegisterGameInputModule,
 // RegisterMainGameModule, RegisterCampaignModule); those are called after the 68 others, in
 // this order, once their subsystems exist.
 constexpr ModuleGetter kModules[] = {
-    &Module<ZSystemSharedModule>,        // system._shared
-    &Module<ZSystemIOModule>,            // System.IO
-    &Module<ZSystemMemoryModule>,        // System.Memory
-    &Module<ZSerializerModule>,          // System.Serializer
-    &Module<ZSystemCompressionModule>,   // System.Compression
-    &Module<ZSystemNetModule>,           // System.Net
-    &Module<ZSystemXMLModule>,           // System.XML
-    &PlainModule<7>,                     // System.Morpheme
-    &Module<ZSystemPathfinderModule>,    // System.Pathfinder
-    &Module<ZSystemReasoninggridModule>, // System.Reasoninggrid
-    &Module<ZSystemRenderModule>,        // System.Render
-    &Module<ZSystemPhysicsModule>,       // System.Physics
-    &Module<ZSystemPusherModule>,        // System.Pusher
-    &PlainModule<13>,                    // System.VR.Oculus
-    &PlainModule<14>,
-    &Module<ZRuntimeResourceModule>,     // Runtime.Resource
-    &PlainModule<16>,
-    &Module<ZRuntimeAnimationModule>,    // Runtime.Animation
-    &PlainModule<18>, &PlainModule<19>,
-    &Module<ZRuntimeEntityModule>,       // Runtime.Entity
-    &PlainModule<21>,
-    &Module<ZRuntimeEnumModule>,         // Runtime.Enum
-    &Module<ZRuntimeInputModule>,        // Runtime.Input
-    &Module<ZRuntimeMorphemeModule>,     // Runtime.Morpheme
-    &Module<ZRuntimeFaceFXModule>,       // Runtime.FaceFX
-    &PlainModule<26>,  &PlainModule<27>, &PlainModule<28>, &PlainModule<29>, &PlainModule<30>, &PlainModule<31>,
-    &PlainModule<32>,  &PlainModule<33>, &PlainModule<34>, &PlainModule<35>, &PlainModule<36>, &PlainModule<37>,
-    &Module<ZRuntimePathfinderModule>,   // Runtime.Pathfinder
-    &Module<ZRuntimeReasoninggridModule>, // Runtime.Reasoninggrid
-    &PlainModule<40>,
-    &Module<ZSystemCrowdsModule>,        // System.Crowds
-    &PlainModule<42>,  &PlainModule<43>, &PlainModule<44>, &PlainModule<45>, &PlainModule<46>,
-    &Module<ZRuntimeRepositoryModule>,   // runtime.repository
-    &PlainModule<48>,  &PlainModule<49>, &PlainModule<50>, &PlainModule<51>, &PlainModule<52>, &PlainModule<53>,
-    &PlainModule<54>,  &PlainModule<55>, &PlainModule<56>, &PlainModule<57>, &PlainModule<58>, &PlainModule<59>,
-    &PlainModule<60>,  &PlainModule<61>, &PlainModule<62>, &PlainModule<63>, &PlainModule<64>, &PlainModule<65>,
-    &PlainModule<66>,  &PlainModule<67>,
+    &Module<ZSystemSharedModule>,            // 1 system._shared
+    &Module<ZSystemIOModule>,                // 2 System.IO
+    &Module<ZSystemMemoryModule>,            // 3 System.Memory
+    &Module<ZSerializerModule>,              // 4 System.Serializer
+    &Module<ZSystemCompressionModule>,       // 5 System.Compression
+    &Module<ZSystemNetModule>,               // 6 System.Net
+    &Module<ZSystemXMLModule>,               // 7 System.XML
+    &PlainModule<7>,                         // 8 System.Morpheme
+    &Module<ZSystemPathfinderModule>,        // 9 System.Pathfinder
+    &Module<ZSystemReasoninggridModule>,     // 10 System.Reasoninggrid
+    &Module<ZSystemRenderModule>,            // 11 System.Render
+    &Module<ZSystemPhysicsModule>,           // 12 System.Physics
+    &Module<ZSystemPusherModule>,            // 13 System.Pusher
+    &PlainModule<13>,                        // 14 System.VR.Oculus
+    &PlainModule<14>,                        // 15 Runtime.Core
+    &Module<ZRuntimeResourceModule>,         // 16 Runtime.Resource
+    &Module<ZRuntimeLocalizationModule>,     // 17 Runtime.Localization
+    &Module<ZRuntimeAnimationModule>,        // 18 Runtime.Animation
+    &PlainModule<18>,                        // 19 Runtime.Character
+    &Module<ZRuntimeCurveModule>,            // 20 Runtime.Curve
+    &Module<ZRuntimeEntityModule>,           // 21 Runtime.Entity
+    &PlainModule<21>,                        // 22 Runtime.SaveSystem
+    &Module<ZRuntimeEnumModule>,             // 23 Runtime.Enum
+    &Module<ZRuntimeInputModule>,            // 24 Runtime.Input
+    &Module<ZRuntimeMorphemeModule>,         // 25 Runtime.Morpheme
+    &Module<ZRuntimeFaceFXModule>,           // 26 Runtime.FaceFX
+    &PlainModule<26>,                        // 27 Runtime.Render
+    &PlainModule<27>,                        // 28 Runtime.Audio.Wwise
+    &PlainModule<28>,                        // 29 Runtime.PlatformServices
+    &PlainModule<29>,                        // 30 Runtime.Network
+    &PlainModule<30>,                        // 31 Runtime.Physics
+    &PlainModule<31>,                        // 32 Runtime.Physics.PhysX
+    &PlainModule<32>,                        // 33 Runtime.PureWater
+    &PlainModule<33>,                        // 34 Runtime.Video
+    &Module<ZRuntimeTestLogicModule>,       // 35 Runtime.TestLogic
+    &Module<ZRuntimeGameEntitiesModule>,     // 36 Runtime.GameEntities
+    &PlainModule<36>,                        // 37 Runtime.ScatterFoliage
+    &PlainModule<37>,                        // 38 Runtime.Sequence2
+    &Module<ZRuntimePathfinderModule>,       // 39 Runtime.Pathfinder
+    &Module<ZRuntimeReasoninggridModule>,    // 40 Runtime.Reasoninggrid
+    &PlainModule<40>,                        // 41 Runtime.Crowds
+    &Module<ZSystemCrowdsModule>,            // 42 System.Crowds
+    &PlainModule<42>,                        // 43 Runtime.Online
+    &PlainModule<43>,                        // 44 runtime.ui
+    &PlainModule<44>,                        // 45 runtime.jsontemplate
+    &PlainModule<45>,                        // 46 Runtime.Pusher
+    &Module<ZRuntimeGameStatsModule>,        // 47 Runtime.GameStats
+    &Module<ZRuntimeRepositoryModule>,       // 48 runtime.repository
+    &PlainModule<48>,                        // 49 Game.Utils
+    &PlainModule<49>,                        // 50 Game.Entities
+    &PlainModule<50>,                        // 51 game.contentkit
+    &PlainModule<51>,                        // 52 game.online
+    &PlainModule<52>,                        // 53 Game.Contracts
+    &PlainModule<53>,                        // 54 game.multiplayer
+    &PlainModule<54>,                        // 55 game.offline
+    &PlainModule<55>,                        // 56 game.ui
+    &PlainModule<56>,                        // 57 game.editorupdate
+    &PlainModule<57>,                        // 58 game.keyword
+    &PlainModule<58>,                        // 59 game.causal
+    &PlainModule<59>,                        // 60 game.markup
+    &PlainModule<60>,                        // 61 game.physics
+    &PlainModule<61>,                        // 62 game.hero
+    &PlainModule<62>,                        // 63 game.item
+    &PlainModule<63>,                        // 64 game.sound
+    &PlainModule<64>,                        // 65 game.setpiece
+    &PlainModule<65>,                        // 66 game.intel
+    &PlainModule<66>,                        // 67 game.hints
+    &PlainModule<67>,                        // 68 game.character
     // Game modules with their own registration functions.
-    &PlainModule<68>,  &PlainModule<69>,
-    &GetGameAIModule,                    // Game.AI
-    &GetGameInputModule,                 // game.input
-    &PlainModule<72>, &PlainModule<73>,
+    &GetGameLogicModule,                     // 69 game.logic
+    &PlainModule<69>,                        // 70 Game.Metrics
+    &GetGameAIModule,                        // 71 Game.AI
+    &GetGameInputModule,                     // 72 game.input
+    &PlainModule<72>,                        // 73 Vantor5
+    &PlainModule<73>,                        // 74 Vantor5.evergreen
 };
 // Sized by its rows, so that a missing or extra row fails here. (Comparing the getters with null
 // in a constant expression is refused by sanitizer builds.)

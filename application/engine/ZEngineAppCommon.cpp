@@ -1,6 +1,5 @@
 #include "application/engine/ZEngineAppCommon.h"
 
-#include <atomic>
 #include <cstdio>
 
 #include "application/services/ApplicationOptions.h"
@@ -13,18 +12,12 @@
 #include "runtime/input/IInputDeviceManager.h"
 #include "runtime/input/InputFrameStep.h"
 
-namespace {
-
-std::atomic<StartSceneLoader> g_pStartSceneLoader{nullptr};
-
-} // namespace
-
 // ---- ZEngineAppCommon -----------------------------------------------------------------------
 
 ZEngineAppCommon::ZEngineAppCommon(IApplication* application) : m_pApplication(application) {}
 
 StartSceneLoader ZEngineAppCommon::SetStartSceneLoader(StartSceneLoader loader) {
-    return g_pStartSceneLoader.exchange(loader, std::memory_order_acq_rel);
+    return ExchangeStartSceneLoader(loader);
 }
 
 bool ZEngineAppCommon::Boot(const SRenderDestinationDesc& screen) {
@@ -42,7 +35,7 @@ bool ZEngineAppCommon::Boot(const SRenderDestinationDesc& screen) {
         const ZString scene = bricks[0];
         bricks.EraseAt(bricks.Begin());
         if (m_pApplication != nullptr) m_pApplication->SetProperty("Scene"_zs, scene);
-        if (StartSceneLoader loader = g_pStartSceneLoader.load(std::memory_order_acquire)) {
+        if (StartSceneLoader loader = GetStartSceneLoader()) {
             if (!loader(scene, bricks)) return false;
             platform::DebugOutput("Scene initialization complete\n");
         }

@@ -15,14 +15,9 @@
 #include "application/engine/SRenderDestinationDesc.h"
 #include "platform/os/RecursiveMutex.h"
 #include "runtime/core/string/ZString.h"
+#include "runtime/entity/StartSceneLoader.h"
 
 class IApplication;
-template <typename T>
-class TArray;
-
-// Loads the first scene with its additional scenes (bricks); the scene subsystem installs it
-// (ZEngineAppCommon::SetStartSceneLoader). False when the scene could not be loaded.
-using StartSceneLoader = bool (*)(const ZString& scene, const TArray<ZString>& bricks);
 
 // The window's input state as the message thread reports it and the frame applies it.
 struct SInputFocusFlags {
@@ -92,7 +87,8 @@ public:
     uint64_t GetFrameCount() const { return m_nFrameCount; }
     int32_t GetTransitionState() const { return m_nTransitionState; }
 
-    // The process's start-scene loader (null removes it); returns the previous one.
+    // The process's start-scene loader (null removes it); returns the previous one. The scene
+    // subsystem installs its own when its module starts (StartSceneLoader.h).
     static StartSceneLoader SetStartSceneLoader(StartSceneLoader loader);
 
     // The scene (or comma-separated scenes) to load first: the benchmark scenes of

@@ -28,7 +28,7 @@ grep -qF "Failed to load engine.ini (or thumbs.dat if ini files are disabled for
 grep -qF "vantor3: configuration file $(cd "$work/bin" && pwd -P)/thumbs.dat: not found" "$work/err1" ||
     fail "without thumbs.dat the file and its fault are not named: $(cat "$work/err1")"
 # A file cut short is named with what is wrong with it.
-thumbs "[application]" "QuitWhenLoaded=1"
+thumbs "[application]" "SCENE_FILE=" "QuitWhenLoaded=1"
 head -c 12 "$work/bin/thumbs.dat" > "$work/short" && mv "$work/short" "$work/bin/thumbs.dat"
 run > "$work/out1" 2> "$work/err1"
 code=$?
@@ -43,7 +43,7 @@ code=$?
 [ "$code" -eq 255 ] || fail "with modules that can't be initialised the exit code is $code, not 255"
 
 # 3. A whole run that ends by itself.
-thumbs "[application]" "QuitWhenLoaded=1"
+thumbs "[application]" "SCENE_FILE=" "QuitWhenLoaded=1"
 run > "$work/out3" 2> "$work/err3"
 code=$?
 [ "$code" -eq 0 ] || fail "a normal run ends with $code: $(cat "$work/out3" "$work/err3")"
@@ -57,7 +57,7 @@ grep -qF "vantor3: input devices started" "$work/out3" || fail "the run did not 
 grep -q "main loop ended after 0 frame(s)" "$work/out3" || fail "the run did not end at once: $(cat "$work/out3")"
 
 # 4. One copy at a time.
-thumbs "[application]" "QuitWhenLoaded=0"
+thumbs "[application]" "SCENE_FILE=" "QuitWhenLoaded=0"
 start "$work/out4" "$work/err4"
 wait_for_line "main loop running" "$work/out4"
 run > "$work/out5" 2> "$work/err5"

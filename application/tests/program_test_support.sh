@@ -1,6 +1,7 @@
 # Shared by the tests that run the game program (sourced, not run): a work folder with the program
-# in a folder of its own ("$work/bin", where it reads "thumbs.dat"), a home and a current folder, a
-# runtime folder of its own under /tmp (as short a path as a user's runtime folder: the program's
+# in a folder of its own ("$work/bin", where it reads "thumbs.dat"), the game's runtime folder
+# beside it ("$work/runtime"), a home and a current folder, a
+# per-user runtime folder (XDG_RUNTIME_DIR) of its own under /tmp (as short a path as a user's runtime folder: the program's
 # local socket lives there, and a socket's path has at most 107 bytes, which a build folder's
 # path may not leave), and the helpers below. The sourcing script sets program, encoder and work
 # first. pid names a program started in the background; fail ends it.
@@ -15,7 +16,11 @@ fail() {
 
 prepare_work() {
     rm -rf "$work"
-    mkdir -p "$work/bin" "$work/home" "$work/cwd" || fail "cannot make $work"
+    mkdir -p "$work/bin" "$work/home" "$work/cwd" "$work/runtime" || fail "cannot make $work"
+    # The runtime folder of an installed game beside the program's folder, with its package
+    # definition (one partition, no packages).
+    printf '@partition name=Base type=standard patchlevel=0\n' > "$work/runtime/packagedefinition.txt" ||
+        fail "cannot write the package definition"
     runtime=$(mktemp -d /tmp/vantor3-runtime-XXXXXX) || fail "cannot make a runtime folder"
     chmod 700 "$runtime"
     ln -f "$program" "$work/bin/vantor3" 2>/dev/null || cp "$program" "$work/bin/vantor3" ||

@@ -8,4 +8,5 @@ void RegisterEntityModuleTypes() {
     RegisterEntityClassTypes();
     RegisterEntityCompositeTypes();
     RegisterEntityResourceRecordTypes();
+    RegisterEntitySceneTypes();
 }

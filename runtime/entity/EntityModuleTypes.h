@@ -12,7 +12,11 @@
 // and ZSpatialEntity.ERoomBehaviour, ZBoundedEntity, ITriggerVolume, IBoxVolumeEntity,
 // ZBoxVolumeEntity, ZSphereVolumeEntity), the small entity classes (ZDeprecatedAspect,
 // ZNameAspect, ZSetConfigVarEntity, ZFixedAxisSpatial), the records of the entity resources with
-// their arrays and enumerations (EntityResourceRecords.h) and ECppTypeFlags.
+// their arrays and enumerations (EntityResourceRecords.h) and ECppTypeFlags, the scene entity
+// (ZSceneEntity), the shapes (IPrimitivesProvider, IPrimitivesListener, ZTrailShapeEntity,
+// ZVolumeShapeEntity, TArray<SVector3>) and the splines (ZSplineAttacherAspect,
+// ZSplineControlPointEntity with EContinuity, ZSplineEntity, their references and the array of
+// control points).
 void RegisterEntityModuleTypes();
 
 // The parts of it (each registers its group once; RegisterEntityModuleTypes calls them in order).
@@ -21,3 +25,5 @@ void RegisterEntityClassTypes();
 void RegisterEntityResourceRecordTypes();
 // ZCompositeEntity and ZEntitySingletonManager.
 void RegisterEntityCompositeTypes();
+// The scene entity, the shapes and the splines.
+void RegisterEntitySceneTypes();

@@ -8,7 +8,9 @@
 #include "runtime/core/config/Crc32.h"
 #include "runtime/core/math/SMatrix.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/core/reflection/ZTypeInfo.h"
 #include "runtime/entity/IEntitySceneContext.h"
+#include "runtime/entity/ResourceWaitLimit.h"
 #include "runtime/entity/ZActivationManager.h"
 #include "runtime/entity/ZEntityBlueprintFactoryBase.h"
 #include "runtime/entity/ZEntityImpl.h"
@@ -93,6 +95,31 @@ SEntityMemory MemoryOf(IEntityBlueprintFactory* bp) {
     if (memory.m_nAlignment == 0) memory.m_nAlignment = 1;
     memory.m_nHeader = HeaderSize(memory.m_nAlignment);
     return memory;
+}
+
+// The entity's class name, for reports.
+const char* ClassNameOf(const ZEntityRef& entity) {
+    const ZTypeInfo* type = GetTypeInfo(entity.GetEntityImpl()->GetTypedSelf().GetTypeID());
+    return type != nullptr && type->m_pName != nullptr ? type->m_pName : "?";
+}
+
+// While playing, a started entity waits for its resources, pumping the resource manager, at most
+// for the resource wait limit; an entity whose resources did not come in time starts without them
+// and the wait says so.
+void WaitForEntityResources(const ZEntityRef& entity, IEntityBlueprintFactory* bp) {
+    ZResourceManager* resources = GetResourceManager();
+    if (resources == nullptr || bp->AreEntityResourcesReady(entity)) return;
+    const ZResourceWaitDeadline deadline;
+    while (!bp->AreEntityResourcesReady(entity)) {
+        if (deadline.HasExpired()) {
+            platform::DebugOutputF("ZEntityManager: the resources of an entity of class %s (id %016llx) are still missing "
+                                   "after %u ms; it starts without them\n",
+                                   ClassNameOf(entity), static_cast<unsigned long long>(entity.GetEntityType()->m_nEntityId),
+                                   deadline.GetElapsedMilliseconds());
+            return;
+        }
+        resources->Update(false, 0.0f);
+    }
 }
 
 } // namespace
@@ -195,9 +222,21 @@ ZEntityRef ZEntityManager::CreateEntity(IEntityFactory* factory, const ZEntityRe
         platform::DebugOutput("ZEntityManager::CreateEntity: the entity factory or its blueprint is not installed\n");
         return ZEntityRef();
     }
+    const uint32_t arenaMark = m_EntityArena.m_nNeeded;
     void* object = AllocateEntityObject(bp, inArena);
     if (object == nullptr) return ZEntityRef();
-    return ConstructEntityAt(factory, logicalParent, object, externalScenes, nullptr);
+    const ZEntityRef entity = ConstructEntityAt(factory, logicalParent, object, externalScenes, nullptr);
+    if (entity.IsEmpty()) {
+        // Nothing was built in the block (an unbuildable blueprint): it goes back where it came
+        // from, an arena block by taking the arena back to where it stood.
+        if (inArena) {
+            m_EntityArena.m_nNeeded = arenaMark;
+        } else {
+            MemFreeAny(static_cast<char*>(object) - MemoryOf(bp).m_nHeader);
+        }
+        platform::DebugOutput("ZEntityManager::CreateEntity: the blueprint built no entity; nothing created\n");
+    }
+    return entity;
 }
 
 ZEntityRef ZEntityManager::ConstructEntityAt(IEntityFactory* factory, const ZEntityRef* logicalParent, void* object,
@@ -262,11 +301,7 @@ void StartCreatedEntity(ZEntityRef& entity, IEntityFactory* factory, uint8_t* ke
     IEntityBlueprintFactory* bp = InstalledBlueprint(factory);
     if (bp != nullptr && !entity.IsEmpty()) {
         bp->PostInitEntity(entity, keepStatus);
-        if (IsPlaying()) {
-            // No time limit: the call returns once the entity's resources are in.
-            ZResourceManager* resources = GetResourceManager();
-            while (!bp->AreEntityResourcesReady(entity) && resources != nullptr) resources->Update(false, 0.0f);
-        }
+        if (IsPlaying()) WaitForEntityResources(entity, bp);
         ZEntityRef copy = entity;
         ActivateCreatedEntity(copy, factory);
     }

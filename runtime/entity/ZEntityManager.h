@@ -12,7 +12,9 @@
 // It keeps the map from 64-bit entity ids to entities, the counters of dynamic entity ids, queues
 // deletions while the level manager takes a save, and drives the blueprint's lifecycle passes in a
 // fixed order: create (construct, configure, identity transform), init, post-init, start (pumping
-// the resource manager outside the Stopped play state until the entity's resources are in), and,
+// the resource manager outside the Stopped play state until the entity's resources are in, at
+// most for the resource wait limit, ResourceWaitLimit.h, after which the entity starts without
+// them and the wait is reported), and,
 // on deletion, five passes over the whole array from the last entity to the first (notify the
 // scene, deinit, clear references, drop the id, destroy and free).
 //
@@ -135,7 +137,8 @@ public:
     // ---- making and unmaking entities ---------------------------------------------------------
 
     // Makes one entity, neither initialised nor started: null when the factory or its blueprint
-    // is not installed, or (inArena) the arena is full.
+    // is not installed, (inArena) the arena is full, or the blueprint builds nothing (the block then
+    // goes back: to its allocator, or the arena's mark where it stood).
     ZEntityRef CreateEntity(IEntityFactory* factory, const ZEntityRef* logicalParent, SExternalSceneMap* externalScenes,
                             bool inArena);
     // The construction half of CreateEntity on memory the caller provides.

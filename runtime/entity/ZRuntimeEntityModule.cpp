@@ -11,12 +11,15 @@
 #include "runtime/entity/ZActivationManager.h"
 #include "runtime/entity/ZBoolConditionManager.h"
 #include "runtime/entity/ZEntityManager.h"
+#include "runtime/entity/ZEntitySceneContext.h"
 #include "runtime/entity/ZEntitySingletonManager.h"
 #include "runtime/entity/ZEntitySlotTable.h"
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameModeManager.h"
 #include "runtime/entity/ZGameTimeManager.h"
 #include "runtime/entity/ZNamedGameEventManager.h"
+#include "runtime/entity/ZSharedValueDataManager.h"
+#include "runtime/entity/StartSceneLoader.h"
 #include "runtime/entity/ZVRManager.h"
 #include "runtime/resource/ZResourceManager.h"
 #include "runtime/core/module/TStaticObject.h"
@@ -31,6 +34,7 @@ TStaticObject<ZGameModeManager> g_GameModeManager;
 TStaticObject<ZEntityManager> g_EntityManager;
 TStaticObject<ZBoolConditionManager> g_BoolConditionManager;
 TStaticObject<ZEntitySingletonManager> g_EntitySingletonManager;
+TStaticObject<ZSharedValueDataManager> g_SharedValueDataManager;
 TStaticObject<ZVRManager> g_VRManager;
 
 // The registration of the entity resource installers as a member of the component list: its
@@ -101,6 +105,19 @@ bool ZRuntimeEntityModule::Initialize() {
 }
 
 void ZRuntimeEntityModule::Shutdown() {
+    if (GetStartSceneLoader() == &LoadStartScene) ExchangeStartSceneLoader(nullptr);
+    if (m_pSceneContext != nullptr) {
+        // Its scene goes while the managers it needs are still there.
+        ZEntityManager* entities = ZEntityManager::GetInstance();
+        ZEntityRef root;
+        if (!m_pSceneContext->GetSceneEntities()->IsEmpty() || !m_pSceneContext->GetSceneEntity(root).IsEmpty()) {
+            m_pSceneContext->PrepareUnload();
+            m_pSceneContext->UnloadScene(false);
+        }
+        if (entities != nullptr && entities->m_pSceneContext == m_pSceneContext) entities->m_pSceneContext = nullptr;
+        m_pSceneContext->Release();
+        m_pSceneContext = nullptr;
+    }
     ZSimpleModuleBase::Shutdown();
     DestroyEntitySlotTable();
 }
@@ -132,5 +149,14 @@ void ZRuntimeEntityModule::RegisterComponents() {
     conditions->RegisterWithGameLoop(*loop);
     AddManager(*this, conditions, "BoolConditionManager");
     AddManager(*this, g_EntitySingletonManager.Construct(), "EntitySingletonManager");
+    AddManager(*this, g_SharedValueDataManager.Construct(), "SharedValueDataManager");
     AddManager(*this, g_VRManager.Construct(), "VRManager");
+
+    // The scene context, until the game module brings its own, and the boot's way into it.
+    ZEntityManager* entities = ZEntityManager::GetInstance();
+    if (entities != nullptr && entities->m_pSceneContext == nullptr) {
+        m_pSceneContext = NewObject<ZEntitySceneContext>();
+        entities->m_pSceneContext = m_pSceneContext;
+    }
+    ExchangeStartSceneLoader(&LoadStartScene);
 }

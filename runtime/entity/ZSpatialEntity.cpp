@@ -7,6 +7,7 @@
 #include "platform/os/RecursiveMutex.h"
 #include "runtime/core/math/Quaternion.h"
 #include "runtime/core/memory/MemoryManager.h"
+#include "runtime/entity/OwnedEvent.h"
 
 namespace {
 
@@ -423,17 +424,11 @@ void ZSpatialEntity::InvalidateWorldTransform() {
 }
 
 void ZSpatialEntity::AddChangeListener(const TransformListener& listener) {
-    if (m_pTransformListeners == nullptr) m_pTransformListeners = NewObject<TransformEvent>();
-    m_pTransformListeners->AddListener(listener);
+    AddOwnedEventListener(m_pTransformListeners, listener);
 }
 
 void ZSpatialEntity::RemoveChangeListener(const TransformListener& listener) {
-    if (m_pTransformListeners == nullptr) return;
-    m_pTransformListeners->RemoveListener(listener);
-    if (m_pTransformListeners->GetListenerCount() == 0 && !m_pTransformListeners->IsRaising()) {
-        DeleteObject(m_pTransformListeners);
-        m_pTransformListeners = nullptr;
-    }
+    RemoveOwnedEventListener(m_pTransformListeners, listener);
 }
 
 SMatrix ZSpatialEntity::GetWorldMatrix() {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "runtime/pathfinder/PathfinderSceneHooks.h"
 #include "runtime/pathfinder/PathfinderTypes.h"
 #include "runtime/pathfinder/ZNavpowerNavmeshInstaller.h"
 #include "runtime/pathfinder/ZPathfinder.h"
@@ -24,9 +25,11 @@ void ZRuntimePathfinderModule::RegisterComponents() {
     auto* pathfinder = new (g_PathfinderStorage) ZPathfinder();
     RegisterManager(pathfinder);
     SetPathfinder(pathfinder);
+    InstallPathfinderSceneHooks();
 }
 
 void ZRuntimePathfinderModule::Shutdown() {
+    RemovePathfinderSceneHooks();
     ZSimpleModuleBase::Shutdown(); // the pathfinder, then the installer (destructors only)
     SetPathfinder(nullptr);
 }

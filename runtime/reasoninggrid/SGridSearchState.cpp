@@ -14,7 +14,7 @@ void SGridSearchState::ResetAll() {
     for (int32_t& parent : m_aParents) parent = -1;
     m_Closed.Resize(0); // keeps the bytes' storage; growing again adds zero bytes
     m_Closed.Resize(n);
-    m_Heap.Clear();
+    m_Heap.Reset(); // keeps the storage
     m_aVisited.Reset();
     m_nCurrent = 0;
 }
@@ -25,17 +25,18 @@ void SGridSearchState::Reach(uint16_t index, float cost, int32_t parent) {
     if (m_bTrackVisited) m_aVisited.PushBack(index);
 }
 
-void SGridSearchState::Push(const ZGridNodeRef& node, float cost) {
+void SGridSearchState::Push(uint32_t index, float cost) {
     // Sift up (1-based positions, parent = position / 2) while strictly cheaper than the parent.
-    uint32_t position = m_Heap.Size() + 1;
-    m_Heap.PushBack();
+    m_Heap.PushBack(SGridHeapEntry{});
+    SGridHeapEntry* heap = m_Heap.Data(); // position p at heap[p - 1]
+    uint32_t position = m_Heap.Size();
     while (position > 1) {
-        SGridHeapEntry& parent = m_Heap[position / 2 - 1];
+        const SGridHeapEntry& parent = heap[position / 2 - 1];
         if (!(cost < parent.m_fCost)) break;
-        m_Heap[position - 1] = parent;
+        heap[position - 1] = parent;
         position /= 2;
     }
-    m_Heap[position - 1] = SGridHeapEntry{node, cost};
+    heap[position - 1] = SGridHeapEntry{cost, index};
 }
 
 void SGridSearchState::Pop() {
@@ -46,24 +47,24 @@ void SGridSearchState::Pop() {
     if (n == 0) return;
     // Sift the last entry down from the root: to the left child, or the right one when it is
     // strictly cheaper, while that child is strictly cheaper than the moved entry.
+    SGridHeapEntry* heap = m_Heap.Data(); // position p at heap[p - 1]
     uint32_t position = 1;
     while (2 * position <= n) {
         uint32_t child = 2 * position;
-        if (child + 1 <= n && m_Heap[child].m_fCost < m_Heap[child - 1].m_fCost) ++child;
-        const SGridHeapEntry& candidate = m_Heap[child - 1];
-        if (!(candidate.m_fCost < moved.m_fCost)) break;
-        m_Heap[position - 1] = candidate;
+        child += uint32_t(child + 1 <= n) & uint32_t(heap[child < n ? child : child - 1].m_fCost < heap[child - 1].m_fCost);
+        if (!(heap[child - 1].m_fCost < moved.m_fCost)) break;
+        heap[position - 1] = heap[child - 1];
         position = child;
     }
-    m_Heap[position - 1] = moved;
+    heap[position - 1] = moved;
 }
 
 void SGridSearchState::StartAt(const ZGridNodeRef& start) {
     if (start.IsEmpty() || start.m_nIndex >= m_aCosts.Size()) return;
     m_vOrigin = start.m_pNode->vPos;
     Reach(start.m_nIndex, 0.0f, start.m_nIndex);
-    Push(start, 0.0f);
-    m_nCurrent = m_Heap[0].m_Node.m_nIndex;
+    Push(start.m_nIndex, 0.0f);
+    m_nCurrent = uint16_t(m_Heap[0].m_nIndex);
 }
 
 void SGridSearchState::InitFromNode(const ZGridNodeRef& start) {
@@ -82,7 +83,7 @@ void SGridSearchState::InitFromNodeFast(const ZGridNodeRef& start) {
             m_aParents[uint32_t(index)] = -1;
             m_Closed.SetBit(uint32_t(index), 0);
         }
-        m_Heap.Clear();
+        m_Heap.Reset(); // keeps the storage
         m_aVisited.Reset();
         m_nCurrent = 0;
     }
@@ -100,9 +101,9 @@ void SGridSearchState::InitFromPosition(const float4& position, float radius) {
         const float dx = seed.m_pNode->vPos.x - position.x, dy = seed.m_pNode->vPos.y - position.y;
         const float cost = std::sqrt(dx * dx + dy * dy);
         Reach(seed.m_nIndex, cost, seed.m_nIndex);
-        Push(seed, cost);
+        Push(seed.m_nIndex, cost);
     }
-    if (!m_Heap.IsEmpty()) m_nCurrent = m_Heap[0].m_Node.m_nIndex;
+    if (!m_Heap.IsEmpty()) m_nCurrent = uint16_t(m_Heap[0].m_nIndex);
 }
 
 void SGridSearchState::AddSeed(const ZGridNodeRef& node, float extra) {
@@ -111,39 +112,41 @@ void SGridSearchState::AddSeed(const ZGridNodeRef& node, float extra) {
     // yet) counts from 0, so that no seed gets a negative cost and reads as unreached.
     const float current = m_aCosts[m_nCurrent];
     const float cost = (current > 0.0f ? current : 0.0f) + extra;
-    Push(node, cost);
+    Push(node.m_nIndex, cost);
     Reach(node.m_nIndex, cost, node.m_nIndex);
     if (m_Heap.Size() == 1) m_nCurrent = node.m_nIndex;
 }
 
 ZGridNodeRef SGridSearchState::GetCurrentNode() const {
-    return m_Heap.IsEmpty() ? ZGridNodeRef() : m_Heap[0].m_Node;
+    return m_Heap.IsEmpty() ? ZGridNodeRef() : ZGridNodeRef::Of(*m_pGrid, uint16_t(m_Heap[0].m_nIndex));
 }
 
 void SGridSearchState::Expand(bool expand, float costPerMetre, const ZGridEdgeCostMap* links) {
     if (m_Heap.IsEmpty()) return;
-    const ZGridNodeRef top = m_Heap[0].m_Node;
-    const uint16_t t = top.m_nIndex;
+    const uint32_t t = m_Heap[0].m_nIndex;
+    const SGWaypoint* waypoints = m_pGrid->m_WaypointList.Data();
+    const uint32_t nodeCount = m_aCosts.Size();
+    float* costs = m_aCosts.Data();
     if (expand) {
         uint16_t neighbours[8];
-        GetWaypointLinks(*top.m_pNode, neighbours);
-        const float base = m_aCosts[t];
-        const float4 from = top.m_pNode->vPos;
+        GetWaypointLinks(waypoints[t], neighbours);
+        const float base = costs[t];
+        const float4 from = waypoints[t].vPos;
+        const bool withLinks = links != nullptr && !links->IsEmpty();
         for (const uint16_t n : neighbours) {
-            if (n == kNoWaypoint || n >= m_aCosts.Size() || m_Closed.GetBit(n)) continue;
-            const ZGridNodeRef node = ZGridNodeRef::Of(*m_pGrid, n);
+            if (n >= nodeCount || IsClosedFast(n)) continue; // 0xFFFF (no link) is never below the count
             float extra = 0.0f;
-            if (links != nullptr && !links->IsEmpty()) {
-                if (const float* cost = links->FindValue(uint32_t(t) * 65536u + n); cost != nullptr) extra = *cost;
+            if (withLinks) {
+                if (const float* cost = links->FindValue(t * 65536u + n); cost != nullptr) extra = *cost;
             }
-            const float4 d = node.m_pNode->vPos - from;
+            const float4 d = waypoints[n].vPos - from;
             const float c = base + std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) * costPerMetre + extra;
-            Push(node, c);
-            const float known = m_aCosts[n];
-            if (known < 0.0f || c < known) Reach(n, c, t);
+            Push(n, c);
+            const float known = costs[n];
+            if (known < 0.0f || c < known) Reach(n, c, int32_t(t));
         }
     }
     m_Closed.SetBit(t, 1);
-    while (!m_Heap.IsEmpty() && m_Closed.GetBit(m_Heap[0].m_Node.m_nIndex)) Pop();
-    if (!m_Heap.IsEmpty()) m_nCurrent = m_Heap[0].m_Node.m_nIndex;
+    while (!m_Heap.IsEmpty() && IsClosedFast(m_Heap[0].m_nIndex)) Pop();
+    if (!m_Heap.IsEmpty()) m_nCurrent = uint16_t(m_Heap[0].m_nIndex);
 }

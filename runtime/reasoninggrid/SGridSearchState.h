@@ -12,15 +12,15 @@
 #include <cstdint>
 
 #include "runtime/core/containers/TArray.h"
-#include "runtime/core/containers/TDeque.h"
 #include "runtime/core/containers/THashMap.h"
 #include "runtime/core/containers/ZBitArray.h"
 #include "runtime/core/math/float4.h"
 #include "runtime/reasoninggrid/ReasoningGridData.h"
 
+// An open-heap entry: the waypoint's index and the cost it was pushed with.
 struct SGridHeapEntry {
-    ZGridNodeRef m_Node;
     float m_fCost = 0.0f;
+    uint32_t m_nIndex = 0;
 };
 
 // Extra costs of single links: key (index of the waypoint the link leaves) x 65536 + (index of
@@ -28,8 +28,6 @@ struct SGridHeapEntry {
 using ZGridEdgeCostMap = THashMap<uint32_t, float>;
 
 struct SGridSearchState {
-    static constexpr uint32_t kHeapBlockEntries = 16;
-
     // A state for the grid (sized by its node count when a search starts).
     explicit SGridSearchState(const SReasoningGrid* grid);
     SGridSearchState(const SGridSearchState&) = delete;
@@ -58,6 +56,10 @@ struct SGridSearchState {
     float GetCost(uint32_t index) const { return m_aCosts[index]; }
     int32_t GetParent(uint32_t index) const { return m_aParents[index]; }
     bool IsClosed(uint32_t index) const { return m_Closed.GetBit(index); }
+    // Overwrites the cost of a reached waypoint (the heap keeps the cost it was pushed with).
+    void SetCost(uint32_t index, float cost) {
+        if (index < m_aCosts.Size()) m_aCosts[index] = cost;
+    }
     uint32_t GetNodeCount() const { return m_aCosts.Size(); }
 
     void SetTrackVisited(bool track) { m_bTrackVisited = track; }
@@ -68,7 +70,9 @@ struct SGridSearchState {
     TArray<float> m_aCosts;
     TArray<int32_t> m_aParents;
     uint16_t m_nCurrent = 0;
-    TDeque<SGridHeapEntry> m_Heap{kHeapBlockEntries};
+    // A binary min-heap in one array (1-based positions p live at p - 1); it grows as needed and
+    // keeps its storage between searches.
+    TArray<SGridHeapEntry> m_Heap;
     ZBitArray m_Closed;
     TArray<int32_t> m_aVisited;
     bool m_bTrackVisited = false;
@@ -76,8 +80,11 @@ struct SGridSearchState {
 
 private:
     void ResetAll();
-    void Push(const ZGridNodeRef& node, float cost);
+    void Push(uint32_t index, float cost);
     void Pop();
+    bool IsClosedFast(uint32_t index) const {
+        return ((m_Closed.GetBytes().Data()[index >> 3] >> (index & 7)) & 1) != 0;
+    }
     void Reach(uint16_t index, float cost, int32_t parent);
     void StartAt(const ZGridNodeRef& start);
 };

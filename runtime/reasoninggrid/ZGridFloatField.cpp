@@ -171,3 +171,7 @@ void ZGridByteField::Fill(uint8_t value) {
     const uint32_t n = m_field.Size();
     for (uint32_t i = 0; i < n; ++i) Set(i, value);
 }
+
+void ZGridFloatField::Fill(float value) {
+    for (float& entry : m_field) entry = value;
+}

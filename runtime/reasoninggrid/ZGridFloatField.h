@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "runtime/core/containers/TArray.h"
+#include "runtime/reasoninggrid/ReasoningGridData.h"
 
 // Save form, byte-quantised.
 struct SCompressedGridFloatField {
@@ -52,6 +53,17 @@ public:
     int32_t GetRefCount() const { return m_nRefCount.load(std::memory_order_acquire); }
 
     uint32_t Size() const { return m_field.Size(); }
+    // Every entry to value (the initial value is kept).
+    void Fill(float value);
+    // The value at the waypoint: its entry, or the initial value for an empty reference (or an
+    // index the field does not have).
+    float GetValue(const ZGridNodeRef& node) const {
+        return node.m_pNode != nullptr && node.m_nIndex < m_field.Size() ? m_field[node.m_nIndex] : m_fInitialValue;
+    }
+    // Writes entry i when the field has it.
+    void SetValue(uint32_t i, float value) {
+        if (i < m_field.Size()) m_field[i] = value;
+    }
 
     // Quantises to one byte per entry (the low 8 bits of truncate(x * 255)): sparse (the indices
     // and bytes of the entries whose byte differs from the initial value's) when fewer than a
@@ -96,6 +108,11 @@ public:
     }
     // Every entry to value (the initial value is kept).
     void Fill(uint8_t value);
+    // The byte at the waypoint: its entry, or the initial value for an empty reference (or an
+    // index the field does not have).
+    uint8_t GetValue(const ZGridNodeRef& node) const {
+        return node.m_pNode != nullptr && node.m_nIndex < m_field.Size() ? Get(node.m_nIndex) : m_nInitialValue;
+    }
 
     std::atomic<int32_t> m_nRefCount{1};
     uint8_t m_nInitialValue = 0;

@@ -4,6 +4,7 @@
 
 #include "runtime/repository/RepositoryTypes.h"
 #include "runtime/repository/ZRepositoryInstaller.h"
+#include "runtime/repository/ZRepositoryKeyEntity.h"
 #include "runtime/repository/ZRepositoryManager.h"
 #include "runtime/resource/ZResourceManager.h"
 
@@ -18,6 +19,7 @@ ZRuntimeRepositoryModule::ZRuntimeRepositoryModule() : ZSimpleModuleBase("runtim
 
 void ZRuntimeRepositoryModule::RegisterComponents() {
     RegisterRepositoryTypes();
+    RegisterRepositoryEntityTypes();
     // The manager first, so that the shutdown destroys the installer before it.
     ZRepositoryManager* manager = new (g_aManagerStorage) ZRepositoryManager();
     SetRepositoryManager(manager);

@@ -160,3 +160,17 @@ void ZAuthoringTestWorld::SetUnloading(bool unloading) { m_pParts->m_Scene.m_bUn
 void ZAuthoringTestWorld::SetPlaying(bool playing) {
     m_pParts->m_Loop.SetPlayMode(playing ? ePlayMode_Playing : ePlayMode_Stopped);
 }
+
+bool ZAuthoringTestWorld::AdvanceClockTo(int64_t realTime) {
+    ZGameTimeManager& clock = m_pParts->m_Clock;
+    clock.m_nCounterFrequency = ZGameTimeManager::kTicksPerSecond;
+    const int64_t step = realTime - clock.m_nRealTime;
+    if (step <= ZGameTimeManager::kMinimumStepTicks || step > clock.m_nCounterFrequency / 10) return false;
+    if (clock.m_nLastCounter == 0) clock.TryAdvance(1); // a reset clock takes its first reading as the last
+    return clock.TryAdvance(clock.m_nLastCounter + step);
+}
+
+void ZAuthoringTestWorld::RunFrameUpdates() {
+    m_pParts->m_Loop.UpdatePauseState();
+    m_pParts->m_Loop.RunFrameUpdates(m_pParts->m_Clock);
+}

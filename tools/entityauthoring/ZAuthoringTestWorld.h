@@ -12,7 +12,10 @@
 //   ...
 //   world.Delete(probe);
 //
+// Frames: AdvanceClockTo and RunFrameUpdates (below).
+//
 // One world at a time (its managers are the process's instances). Main thread.
+#include <cstdint>
 #include <memory>
 
 #include "runtime/entity/ZEntityRef.h"
@@ -55,6 +58,20 @@ public:
     void SetUnloading(bool unloading);
     // Plays (the game loop's Playing state) or stops.
     void SetPlaying(bool playing);
+
+    // Frames on exact ticks, as the application runs them but with the clock's counter in the
+    // test's hands (one counter tick a clock tick):
+    //   world.SetPlaying(true);                   // resets the clock
+    //   ASSERT_TRUE(world.AdvanceClockTo(17476)); // real time 1/60 s
+    //   ...                                       // the input step, when a test has one
+    //   world.RunFrameUpdates();
+    // AdvanceClockTo moves the game clock's real time to the time given (ticks since its last
+    // reset); false, and nothing advanced, for a step the clock does not take (349 ticks or less,
+    // or over a tenth of a second).
+    bool AdvanceClockTo(int64_t realTime);
+    // The game loop's part of the frame: applies pause requests, then runs the fixed-step and frame
+    // update passes.
+    void RunFrameUpdates();
 
 private:
     struct SParts;

@@ -22,7 +22,7 @@ for case in "segv 139 C0000005" "fpe 136 C0000094" "abort 134 40000015"; do
     set -- $case
     kind=$1 status=$2 code=$3
     rm -f "$metrics"
-    thumbs "[application]" "QuitWhenLoaded=1" "CrashTestFault=$kind"
+    thumbs "[application]" "SCENE_FILE=" "QuitWhenLoaded=1" "CrashTestFault=$kind"
     run > "$work/out-$kind" 2> "$work/err-$kind"
     result=$?
     [ "$result" -eq "$status" ] || fail "the $kind fault ended with $result, not $status: $(cat "$work/out-$kind" "$work/err-$kind")"
@@ -31,7 +31,7 @@ for case in "segv 139 C0000005" "fpe 136 C0000094" "abort 134 40000015"; do
     size=$(wc -c < "$metrics")
     [ "$size" -eq 37768 ] || fail "the $kind crash metrics file has $size bytes, not 37768"
 
-    thumbs "[application]" "QuitWhenLoaded=1"
+    thumbs "[application]" "SCENE_FILE=" "QuitWhenLoaded=1"
     run > "$work/next-$kind" 2> "$work/next-err-$kind"
     result=$?
     [ "$result" -eq 0 ] || fail "the run after the $kind fault ended with $result: $(cat "$work/next-$kind" "$work/next-err-$kind")"

@@ -9,19 +9,25 @@
 #include "application/engine/ZPlainModule.h"
 #include "game/ai/ZGameAIModule.h"
 #include "game/input/ZGameInputModule.h"
+#include "game/logic/ZGameLogicModule.h"
 #include "runtime/animation/ZRuntimeAnimationModule.h"
 #include "runtime/core/memory/MemoryManager.h"
 #include "runtime/core/module/ZModuleManager.h"
 #include "runtime/core/reflection/ZVariant.h"
+#include "runtime/curve/ZRuntimeCurveModule.h"
 #include "runtime/entity/ZRuntimeEntityModule.h"
 #include "runtime/enum/ZRuntimeEnumModule.h"
 #include "runtime/facefx/ZRuntimeFaceFXModule.h"
+#include "runtime/gameentities/ZRuntimeGameEntitiesModule.h"
+#include "runtime/gamestats/ZRuntimeGameStatsModule.h"
 #include "runtime/input/ZRuntimeInputModule.h"
+#include "runtime/localization/ZRuntimeLocalizationModule.h"
 #include "runtime/morpheme/ZRuntimeMorphemeModule.h"
 #include "runtime/pathfinder/ZRuntimePathfinderModule.h"
 #include "runtime/reasoninggrid/ZRuntimeReasoninggridModule.h"
 #include "runtime/repository/ZRuntimeRepositoryModule.h"
 #include "runtime/resource/ZRuntimeResourceModule.h"
+#include "runtime/testlogic/ZRuntimeTestLogicModule.h"
 #include "system/compression/ZSystemCompressionModule.h"
 #include "system/crowds/ZSystemCrowdsModule.h"
 #include "system/io/module/ZSystemIOModule.h"
@@ -104,6 +110,7 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_TRUE(IsA<ZSystemPhysicsModule>(at(12)));
     EXPECT_TRUE(IsA<ZSystemPusherModule>(at(13)));
     EXPECT_TRUE(IsA<ZRuntimeAnimationModule>(at(18)));
+    EXPECT_TRUE(IsA<ZRuntimeCurveModule>(at(20)));
     EXPECT_TRUE(IsA<ZRuntimeEntityModule>(at(21)));
     EXPECT_TRUE(IsA<ZRuntimeEnumModule>(at(23)));
     EXPECT_TRUE(IsA<ZRuntimePathfinderModule>(at(39)));
@@ -118,9 +125,15 @@ TEST(ApplicationModules, BuiltSubsystemsHaveTheirRealModules) {
     EXPECT_EQ(at(72), GetGameInputModule());
     EXPECT_TRUE(IsA<ZGameAIModule>(at(71)));
     EXPECT_EQ(at(71), GetGameAIModule());
+    EXPECT_TRUE(IsA<ZRuntimeTestLogicModule>(at(35)));
+    EXPECT_TRUE(IsA<ZGameLogicModule>(at(69)));
+    EXPECT_EQ(at(69), GetGameLogicModule());
     int32_t plain = 0;
     for (int32_t i = 0; i < kApplicationModuleCount; ++i) plain += IsA<ZPlainModule>(manager.GetModuleAt(i)) ? 1 : 0;
-    EXPECT_EQ(plain, 74 - 25);
+    EXPECT_TRUE(IsA<ZRuntimeLocalizationModule>(at(17)));
+    EXPECT_TRUE(IsA<ZRuntimeGameStatsModule>(at(47)));
+    EXPECT_TRUE(IsA<ZRuntimeGameEntitiesModule>(at(36)));
+    EXPECT_EQ(plain, 74 - 31);
     EXPECT_TRUE(IsA<ZPlainModule>(at(15))); // Runtime.Core, until its subsystem brings its class
 }
 
@@ -155,13 +168,13 @@ TEST(ApplicationModules, ANameThatDiffersOnlyInCaseIsNotAddedLater) {
 TEST(ApplicationModules, APlainModuleStartsAndStopsWithNoComponents) {
     ZModuleManager manager;
     RegisterApplicationModules(manager);
-    auto* curve = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Curve"_zs));
-    ASSERT_NE(curve, nullptr);
-    ASSERT_TRUE(curve->Initialize());
-    EXPECT_EQ(curve->GetComponentCount(), 0);
-    EXPECT_EQ(manager.FindComponent("Runtime.Curve.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
-    curve->Shutdown();
-    EXPECT_FALSE(curve->IsInitialized());
+    auto* character = dynamic_cast<ZPlainModule*>(manager.FindModule("Runtime.Character"_zs));
+    ASSERT_NE(character, nullptr);
+    ASSERT_TRUE(character->Initialize());
+    EXPECT_EQ(character->GetComponentCount(), 0);
+    EXPECT_EQ(manager.FindComponent("Runtime.Character.Anything"_zs, TypeOf<IComponentInterface>()), nullptr);
+    character->Shutdown();
+    EXPECT_FALSE(character->IsInitialized());
 }
 
 // The listed "System.Memory" is the module that sets up the small-value pools of ZVariant.

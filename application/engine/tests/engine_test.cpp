@@ -1,6 +1,7 @@
 // The engine object as the main loop drives it: the frame's clock and update passes, the quit
 // request ending the frames, the input focus flags, the per-frame update of the graphics
-// settings, the boot's settings and the choice of the first scene.
+// settings, the boot's settings and the choice of the first scene, and an authored first scene
+// loaded through the scene context.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +13,16 @@
 #include "runtime/core/configvars/ConfigCommandText.h"
 #include "runtime/core/containers/TArray.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
+#include "runtime/core/memory/MemoryManager.h"
+#include "runtime/entity/ZEntityManager.h"
+#include "runtime/entity/ZEntitySceneContext.h"
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameTimeManager.h"
+#include "runtime/entity/ZSpatialEntity.h"
+#include "tools/entityauthoring/AuthoringTestEntities.h"
+#include "tools/entityauthoring/ZAuthoringTestWorld.h"
+#include "tools/entityauthoring/ZEntityAuthoring.h"
+#include "tools/entityauthoring/ZTemplateAuthoring.h"
 
 namespace {
 
@@ -144,6 +153,51 @@ TEST(EngineObject, BootLoadsTheFirstSceneWithItsBricksAndFailsWhenTheLoadFails) 
     EXPECT_TRUE(failing.Boot(screen));
     EXPECT_EQ(g_Loaded.m_nLoads, loads);
     ZEngineAppCommon::SetStartSceneLoader(nullptr);
+}
+
+TEST(EngineObject, BootLoadsAnAuthoredSceneAndItsBrickThroughTheSceneSubsystemsLoader) {
+    ZAuthoringTestWorld world;
+    ZEntityAuthoring kit;
+    const SAuthoredEntityType spatial = kit.AddNativeEntity("test/spatial"_zs, TypeOf<ZSpatialEntity>());
+    const SAuthoredEntityType probe = kit.AddNativeEntity("test/probe"_zs, TypeOf<ZTestProbeEntity>());
+    ZTemplateAuthoring brick;
+    brick.AddSubEntity(probe, "BrickProbe"_zs);
+    const SAuthoredEntityType brickType = kit.AddTemplate("assembly:/bricks/boot.brick"_zs, brick);
+    ZTemplateAuthoring scene;
+    const int32_t root = scene.AddSubEntity(spatial, "Root"_zs);
+    scene.AddSubEntity(probe, "Probe"_zs, root);
+    const SAuthoredEntityType sceneType = kit.AddScene("assembly:/scenes/boot.entity"_zs, scene);
+    ASSERT_FALSE(kit.HasError()) << kit.GetError().CStr();
+    world.Install(kit);
+
+    ZScopedTestApplication application;
+    IEntitySceneContext* standIn = world.Entities().m_pSceneContext;
+    auto* context = NewObject<ZEntitySceneContext>();
+    world.Entities().m_pSceneContext = context;
+    const StartSceneLoader previous = ZEngineAppCommon::SetStartSceneLoader(&LoadStartScene);
+
+    application.SetOption("SCENE_FILE"_zs, "Assembly:/Scenes/Boot.entity, assembly:/bricks/boot.brick"_zs);
+    ZEngineAppCommon engine(&application);
+    EXPECT_TRUE(engine.Boot(SRenderDestinationDesc()));
+    EXPECT_TRUE(engine.IsBooted());
+    ASSERT_EQ(context->GetSceneEntities()->Size(), 2u);
+    EXPECT_EQ((*context->GetSceneEntities())[0].m_FactoryID, brickType.m_Type);
+    EXPECT_EQ((*context->GetSceneEntities())[1].m_FactoryID, sceneType.m_Type);
+    EXPECT_EQ(context->GetSceneState(), 4);
+    EXPECT_EQ(ZTestProbeEntity::s_nLive.load(), 2);
+
+    // A scene that no source holds: the boot answers false.
+    context->PrepareUnload();
+    context->UnloadScene(false);
+    application.SetOption("SCENE_FILE"_zs, "assembly:/scenes/nowhere.entity"_zs);
+    ZEngineAppCommon failing(&application);
+    EXPECT_FALSE(failing.Boot(SRenderDestinationDesc()));
+    EXPECT_FALSE(failing.IsBooted());
+    EXPECT_EQ(ZTestProbeEntity::s_nLive.load(), 0);
+
+    ZEngineAppCommon::SetStartSceneLoader(previous);
+    context->Release();
+    world.Entities().m_pSceneContext = standIn;
 }
 
 TEST(EngineObject, InputFocusChangesAreAppliedOnce) {

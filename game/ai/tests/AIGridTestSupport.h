@@ -87,8 +87,9 @@ protected:
 class AIGridScene : public AIGridFrames {
 protected:
     // A grid and navmesh of columns x rows 1 m cells; navmesh cells for which keepNavmesh is false
-    // are left out.
-    void Build(int32_t columns, int32_t rows, const std::function<bool(int, int)>& keepNavmesh = nullptr) {
+    // are left out. Each waypoint sees every cell within the visibility range.
+    void Build(int32_t columns, int32_t rows, const std::function<bool(int, int)>& keepNavmesh = nullptr,
+               int32_t visibilityRange = 4) {
         ASSERT_TRUE(CreateEntitySlotTable());
         RegisterGameAIModuleTypes();
         pathfinder = new ZPathfinder();
@@ -100,6 +101,7 @@ protected:
         aigrid::SRegularGrid d;
         d.columns = columns;
         d.rows = rows;
+        d.visibilityRange = visibilityRange;
         std::string error;
         ASSERT_TRUE(aigrid::BuildRegularGrid(d, grid, error)) << error;
         grids.SetActiveGrid(&grid);

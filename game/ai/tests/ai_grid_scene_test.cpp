@@ -10,31 +10,13 @@
 
 #include <vector>
 
-#include "game/ai/GameAITypes.h"
 #include "game/ai/ZDisableGridArea.h"
 #include "game/ai/ZQK5GridManager.h"
+#include "game/ai/tests/AIAuthoredSceneSupport.h"
 #include "game/ai/tests/AIGridTestSupport.h"
 #include "game/main/gamemodule/HeroPositionProvider.h"
-#include "platform/nav/testing/NavTestMeshes.h"
-#include "runtime/core/jobs/JobQueue.h"
-#include "runtime/core/jobs/tests/JqTestSupport.h"
-#include "runtime/entity/IEntityBlueprintFactory.h"
-#include "runtime/entity/ZEntityManager.h"
 #include "runtime/entity/ZBoxVolumeEntity.h"
-#include "runtime/pathfinder/PathfinderTypes.h"
-#include "runtime/pathfinder/ZNavpowerNavmeshInstaller.h"
-#include "runtime/pathfinder/ZPathfinder.h"
-#include "runtime/pathfinder/ZPathfinderConfiguration.h"
-#include "runtime/reasoninggrid/ReasoningGridTypes.h"
-#include "runtime/reasoninggrid/ZGridManager.h"
-#include "runtime/reasoninggrid/ZReasoningGridConfigEntity.h"
-#include "runtime/reasoninggrid/ZReasoningGridResourceInstaller.h"
 #include "runtime/reasoninggrid/tests/GridTestSupport.h"
-#include "runtime/resource/testing/ZTestResourceSystem.h"
-#include "tools/aigrid/AIGridBuilder.h"
-#include "tools/entityauthoring/ZAuthoringTestWorld.h"
-#include "tools/entityauthoring/ZEntityAuthoring.h"
-#include "tools/entityauthoring/ZTemplateAuthoring.h"
 
 namespace {
 
@@ -71,95 +53,26 @@ TEntityRef<ZSpatialEntity> LocalHero() {
     return g_pHero != nullptr ? TEntityRef<ZSpatialEntity>(g_pHero->GetEntityRef()) : TEntityRef<ZSpatialEntity>();
 }
 
-SMatrix43 Translation(float x, float y, float z) { return SMatrix43{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, y, z}}; }
-
 uint16_t WaypointAt(int32_t column, int32_t row) { return uint16_t(row * kSide + column); }
 
-class AIGridAuthoredScene : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(JqInit(jqtest::AllQueuesConfig(2)), 2);
-        RegisterPathfinderModuleTypes();
-        RegisterReasoningGridModuleTypes();
-        RegisterGameAIModuleTypes();
-        navmeshInstaller.Register(kNavpResourceType, &world.Resources().Manager());
-        gridInstaller.Register(kReasoningGridResourceType, &world.Resources().Manager());
-        pathfinder = new ZPathfinder();
-        SetPathfinder(pathfinder);
-        ai = new ZQK5GridManager();
-    }
-    void TearDown() override {
-        if (!scene.IsEmpty()) {
-            GetEntityBlueprintFactory(scene)->SetEntityStarted(scene, false, nullptr); // the scene's stop pass
-            world.Delete(scene);
-        }
-        world.ReleaseHeldResources();
-        EXPECT_TRUE(world.Resources().UpdateUntilIdle());
-        delete ai;
-        grids.SetActiveGrid(nullptr);
-        delete pathfinder;
-        SetPathfinder(nullptr);
-        gridInstaller.Unregister();
-        navmeshInstaller.Unregister();
-        JqShutdown();
-    }
-    ZEntityRef Sub(int32_t index) const { return GetEntityBlueprintFactory(scene)->GetSubEntity(scene, index); }
-
-    ZAuthoringTestWorld world;
-    ZEntityAuthoring kit;
-    ZNavpowerNavmeshInstaller navmeshInstaller;
-    ZReasoningGridResourceInstaller gridInstaller;
-    ZGridManager grids;
-    ZPathfinder* pathfinder = nullptr;
-    ZQK5GridManager* ai = nullptr;
-    ZEntityRef scene;
-};
+class AIGridAuthoredScene : public aitest::AuthoredAIScene {};
 
 } // namespace
 
 TEST_F(AIGridAuthoredScene, TheHeroWaypointFollowsADisableAreaBlocksAndASlicedSearchMatchesDijkstra) {
-    // The level's resources: the grid (a waypoint at each 1 m cell's centre, linked to its eight
-    // neighbours) and the navmesh under it.
-    aigrid::SRegularGrid description;
-    description.columns = kSide;
-    description.rows = kSide;
-    SReasoningGrid written;
-    std::string error;
-    ASSERT_TRUE(aigrid::BuildRegularGrid(description, written, error)) << error;
-    const std::vector<uint8_t> gridBytes = aigrid::WriteGridImage(written);
-    platform::NavMeshDescription mesh;
-    mesh.graphs.push_back(platform::navtest::GridGraph(kSide, kSide, 1.0f));
-    const std::vector<uint8_t> navmeshBytes = platform::WriteNavMeshData(mesh);
-    TArray<uint8_t> bytes;
-    bytes.AssignRange(gridBytes.data(), uint32_t(gridBytes.size()));
-    const ZRuntimeResourceID gridId = kit.AddResource("assembly:/scenes/field.airg"_zs, kReasoningGridResourceType, bytes, {}).m_ID;
-    bytes.AssignRange(navmeshBytes.data(), uint32_t(navmeshBytes.size()));
-    const ZRuntimeResourceID navmeshId = kit.AddResource("assembly:/scenes/field.navp"_zs, kNavpResourceType, bytes, {}).m_ID;
-
-    // The scene.
-    const SAuthoredEntityType spatial = kit.AddNativeEntity("ai/spatial"_zs, TypeOf<ZSpatialEntity>());
-    const SAuthoredEntityType pathfinding = kit.AddNativeEntity("ai/pathfinderconfiguration"_zs, TypeOf<ZPathfinderConfiguration>());
-    const SAuthoredEntityType gridChoice = kit.AddNativeEntity("ai/gridchoice"_zs, TypeOf<ZReasoningGridConfigEntity>());
+    // The level: the grid (a waypoint at each 1 m cell's centre, linked to its eight neighbours)
+    // and the navmesh under it, named by the scene's pathfinder configuration and grid choice.
+    ZTemplateAuthoring layout;
+    const int32_t root = StartLayout(layout, "Field"_zs, kSide, "assembly:/scenes/field");
     const SAuthoredEntityType box = kit.AddNativeEntity("ai/box"_zs, TypeOf<ZBoxVolumeEntity>());
     const SAuthoredEntityType disable = kit.AddNativeEntity("ai/disablearea"_zs, TypeOf<ZDisableGridArea>());
-    ZTemplateAuthoring layout;
-    const int32_t root = layout.AddSubEntity(spatial, "Field"_zs);
-    const int32_t configuration = layout.AddSubEntity(pathfinding, "Navmesh"_zs, root);
-    layout.SetResourceId(configuration, "m_NavpowerResourceID", navmeshId);
-    const int32_t choice = layout.AddSubEntity(gridChoice, "Grid"_zs, root);
-    layout.SetResourceId(choice, "m_pGrid", gridId);
-    const int32_t hero = layout.AddSubEntity(spatial, "Hero"_zs, root);
+    const int32_t hero = layout.AddSubEntity(spatialType, "Hero"_zs, root);
     const int32_t volume = layout.AddSubEntity(box, "Block"_zs, root);
     layout.SetValue(volume, "m_vGlobalSize", SVector3{6.0f, 4.0f, 2.0f});
-    layout.SetValue(volume, "m_mTransform", Translation(30.0f, 40.0f, 0.0f));
+    layout.SetValue(volume, "m_mTransform", aitest::Translation(30.0f, 40.0f, 0.0f));
     const int32_t area = layout.AddSubEntity(disable, "NoGo"_zs, root);
     layout.SetReferences(area, "m_aVolumes", {ZTemplateAuthoring::Own(volume)});
-    const SAuthoredEntityType authored = kit.AddScene("assembly:/scenes/aigrid.entity"_zs, layout);
-    ASSERT_FALSE(kit.HasError()) << kit.GetError().CStr();
-    world.Install(kit);
-    scene = world.Spawn(authored.m_Type);
-    ASSERT_FALSE(scene.IsEmpty());
-    GetEntityBlueprintFactory(scene)->SetEntityStarted(scene, true, nullptr); // the scene's start pass
+    ASSERT_TRUE(SpawnAndStart("assembly:/scenes/aigrid.entity"_zs, layout));
 
     // Spawned and started: the navmesh is in the pathfinder and the grid is active.
     ASSERT_EQ(pathfinder->GetNavmeshCount(), 1);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/entity/TEntityRef.h"
+#include "runtime/entity/ZEntityManager.h"
 
 uint64_t ZPersistentEntityManager::KeyOf(const ZEntityRef& entity) {
     static_assert(sizeof(ZEntityRef) == sizeof(uint64_t), "an entity reference is one address");
@@ -52,6 +53,21 @@ void ZPersistentEntityManager::LoadLevel(const TArray<SPersistentEntityRecord>& 
         TEntityRef<ISavableEntity> savable(record.m_Entity);
         if (savable) savable->SetSaveData(record.m_Data);
     }
+}
+
+void ZPersistentEntityManager::Reset() {
+    // Deleting an entity erases it from the sets: the entities are gathered first.
+    TArray<ZEntityRef> doomed;
+    for (const THashMap<uint64_t, ZEntityRef>* set : {&m_First, &m_Second}) {
+        for (const auto& entry : *set) {
+            if (!doomed.Contains(entry.m_value)) doomed.PushBack(entry.m_value);
+        }
+    }
+    m_First.Clear();
+    m_Second.Clear();
+    ZEntityManager* entities = ZEntityManager::GetInstance();
+    if (entities == nullptr) return;
+    for (ZEntityRef& entity : doomed) entities->DeleteEntity(entity);
 }
 
 ZPersistentEntityManager* ZPersistentEntityManager::GetInstance() {

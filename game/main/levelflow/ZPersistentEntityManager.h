@@ -2,7 +2,7 @@
 // ZPersistentEntityManager: the two sets of savable entities of a level. Entities insert
 // themselves into the first when they start and erase themselves from both when they are
 // destroyed; saving the level asks each entity of both sets for its save data, loading hands
-// each entity its record back.
+// each entity its record back. When a scene ends, Reset deletes the entities still in the sets.
 #include <cstdint>
 
 #include "runtime/core/containers/TArray.h"
@@ -32,6 +32,15 @@ public:
     void LoadLevel(const TArray<SPersistentEntityRecord>& records);
 
     uint32_t GetCount() const { return m_First.Count() + m_Second.Count(); }
+
+    // The scene's end: every entity of both sets is deleted through the entity manager (which
+    // refuses the ones it did not make) and both sets are emptied. The pending flag and records are
+    // the caller's to clear.
+    void Reset();
+
+    // Records handed over for a load that has not reached its entities yet.
+    bool m_bPending = false;
+    TArray<SPersistentEntityRecord> m_aPendingRecords;
 
     // The process's manager (created on first use).
     static ZPersistentEntityManager* GetInstance();

@@ -5,44 +5,18 @@
 // A fiber is one reserved address range: a guard range that is never committed, then the usable
 // stack, with the fiber's control record in the last 80 bytes of the committed part. The stack
 // grows down from the control record towards the guard, so an overflow faults at once.
-#include <boost/context/detail/fcontext.hpp>
-
 #include <atomic>
 #include <cstdint>
 
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Thread.h"
 #include "platform/os/VirtualMemory.h"
+#include "runtime/core/jobs/FiberContext.h"
 #include "runtime/core/jobs/JobQueue.h"
 #include "runtime/core/jobs/JqInternal.h"
 #include "runtime/core/memory/MemoryManager.h"
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" {
-void* __tsan_get_current_fiber(void);
-void* __tsan_create_fiber(unsigned flags);
-void __tsan_destroy_fiber(void* fiber);
-void __tsan_switch_to_fiber(void* fiber, unsigned flags);
-}
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" {
-void __sanitizer_start_switch_fiber(void** fakeStackSave, const void* bottom, size_t size);
-void __sanitizer_finish_switch_fiber(void* fakeStackSave, const void** bottomOld, size_t* sizeOld);
-}
-#endif
-
 namespace {
-
-namespace fctx = boost::context::detail;
-
-using jq_fcontext_t = fctx::fcontext_t;
-
-inline jq_fcontext_t jq_make_fcontext(void* top, size_t size, void (*entry)(fctx::transfer_t)) {
-    return fctx::make_fcontext(top, size, entry);
-}
-
-inline fctx::transfer_t jq_jump_fcontext(jq_fcontext_t to, void* data) { return fctx::jump_fcontext(to, data); }
 
 constexpr size_t kControlRecordSize = 80;
 
@@ -51,9 +25,8 @@ constexpr size_t kControlRecordSize = 80;
 namespace jq_detail {
 
 struct SJqFiber {
-    jq_fcontext_t m_pContext;   // the fiber's context while it is set up
+    SFiberContext m_Context;    // the invocation's context, made afresh for each invocation
     SJqFiber* m_pLink;          // the fiber it interrupted in the thread's chain, or the next free one
-    jq_fcontext_t m_pReturn;    // where the invocation switches back to when it is done
     uint8_t m_nQueue;
     uint8_t m_bSmallStack;
     uint16_t m_nSlot;
@@ -61,14 +34,6 @@ struct SJqFiber {
     uint32_t m_nEnd;
     uint32_t m_nStackSize;
     uint32_t m_nGuardSize;      // the never-committed range below the stack
-#if defined(__SANITIZE_THREAD__)
-    void* m_pTsanFiber;
-    void* m_pTsanReturn;
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-    const void* m_pReturnStackBottom;
-    size_t m_nReturnStackSize;
-#endif
 };
 static_assert(sizeof(SJqFiber) <= kControlRecordSize, "the control record lives in the last 80 bytes");
 
@@ -157,31 +122,16 @@ SJqFiber* MakeFiber(uint32_t stackSize, bool small) {
     fiber->m_nStackSize = stackSize;
     fiber->m_nGuardSize = static_cast<uint32_t>(guard);
     fiber->m_bSmallStack = small ? 1 : 0;
-#if defined(__SANITIZE_THREAD__)
-    fiber->m_pTsanFiber = __tsan_create_fiber(0);
-#endif
     g_pools[small ? 1 : 0].m_nMade.fetch_add(1, std::memory_order_relaxed);
     return fiber;
 }
 
-void FiberEntry(fctx::transfer_t from) {
-    auto* fiber = static_cast<SJqFiber*>(from.data);
-    fiber->m_pReturn = from.fctx;
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_finish_switch_fiber(nullptr, &fiber->m_pReturnStackBottom, &fiber->m_nReturnStackSize);
-#endif
+// The invocation's body on its fiber.
+void* RunInvocation(void* argument) {
+    auto* fiber = static_cast<SJqFiber*>(argument);
     SJqJob& job = GetQueues()[fiber->m_nQueue].m_aJobs[fiber->m_nSlot];
     job.Callable()->Run(fiber->m_nBegin, fiber->m_nEnd);
-
-#if defined(__SANITIZE_THREAD__)
-    __tsan_switch_to_fiber(fiber->m_pTsanReturn, 0);
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_start_switch_fiber(nullptr, fiber->m_pReturnStackBottom, fiber->m_nReturnStackSize);
-#endif
-    jq_jump_fcontext(fiber->m_pReturn, nullptr);
-    // Never resumed: the next use of the fiber makes a fresh context on it.
-    __builtin_unreachable();
+    return nullptr;
 }
 
 } // namespace
@@ -211,19 +161,10 @@ void JqRunOnFiber(uint8_t queue, uint16_t slot, uint32_t begin, uint32_t end) {
     fiber->m_pLink = ts.m_pCurrentFiber;
     ts.m_pCurrentFiber = fiber;
 
-    fiber->m_pContext = jq_make_fcontext(fiber, fiber->m_nStackSize - kControlRecordSize, FiberEntry);
-#if defined(__SANITIZE_THREAD__)
-    fiber->m_pTsanReturn = __tsan_get_current_fiber();
-    __tsan_switch_to_fiber(fiber->m_pTsanFiber, 0);
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-    void* fakeStack = nullptr;
-    __sanitizer_start_switch_fiber(&fakeStack, StackBottom(fiber), fiber->m_nStackSize - kControlRecordSize);
-#endif
-    jq_jump_fcontext(fiber->m_pContext, fiber);
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
-#endif
+    // A fresh context for each invocation; it switches back only when the invocation is done.
+    const size_t usable = fiber->m_nStackSize - kControlRecordSize;
+    FiberMake(fiber->m_Context, StackBottom(fiber), usable, RunInvocation, fiber);
+    FiberSwitchIn(fiber->m_Context, StackBottom(fiber), usable, nullptr);
 
     SJqThreadState& after = ThreadState();
     after.m_pCurrentFiber = fiber->m_pLink;
@@ -240,9 +181,7 @@ void ReleaseFibers() {
             char* bottom = StackBottom(fiber);
             const uint32_t stackSize = fiber->m_nStackSize;
             const uint32_t guard = fiber->m_nGuardSize;
-#if defined(__SANITIZE_THREAD__)
-            __tsan_destroy_fiber(fiber->m_pTsanFiber);
-#endif
+            FiberRelease(fiber->m_Context);
             Decommit(bottom, stackSize);
             Release(bottom - guard);
             pool.m_nMade.fetch_sub(1, std::memory_order_relaxed);

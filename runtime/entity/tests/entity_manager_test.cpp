@@ -2,6 +2,7 @@
 // deferred deletion, ids, dynamic ids and entity paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,10 @@
 #include "EntityManagerDoubles.h"
 #include "platform/os/DebugOutputCapture.h"
 #include "runtime/core/module/ZScopedTestApplication.h"
+#include "runtime/core/memory/testing/ZCountingAllocator.h"
+#include "runtime/entity/ResourceWaitLimit.h"
 #include "runtime/entity/ZActivationManager.h"
+#include "runtime/entity/ZEntitySceneContext.h"
 #include "runtime/entity/ZEntityManager.h"
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameTimeManager.h"
@@ -253,6 +257,61 @@ TEST_F(EntityManagerTest, AFullArenaRefusesTheEntityInsteadOfOverflowingItsCount
     ZEntityRef onHeap = m_Manager->CreateEntity(&factory, nullptr, nullptr, false);
     EXPECT_FALSE(onHeap.IsEmpty());
     m_Manager->DeleteEntity(onHeap);
+}
+
+// A blueprint whose CreateEntity builds nothing (as an unbuildable template does).
+class ZUnbuildableBlueprint final : public ZTestBlueprintBase {
+public:
+    explicit ZUnbuildableBlueprint(Lines* log) : ZTestBlueprintBase(log) {
+        m_nEntitySize = 64;
+        m_nEntityAlignment = 8;
+        m_nReferenceOffset = 8;
+    }
+    ZEntityRef CreateEntity(void*, ZEntityType*, const SExternalSceneMap*, uint8_t*) override { return ZEntityRef(); }
+    void DestroyEntity(const ZEntityRef&, const SExternalSceneMap*, uint8_t*) override {}
+};
+
+TEST_F(EntityManagerTest, AnEntityTheBlueprintDoesNotBuildGivesItsBlockBack) {
+    ZUnbuildableBlueprint blueprint(&m_Log);
+    ZTestEntityFactory factory(&blueprint);
+    {
+        ZScopedCountingAllocator counter;
+        EXPECT_TRUE(m_Manager->CreateEntity(&factory, nullptr, nullptr, false).IsEmpty());
+        EXPECT_GT(counter->m_nAllocations.load(), 0);
+        EXPECT_EQ(counter->m_nFrees.load(), counter->m_nAllocations.load());
+    }
+    const uint32_t used = m_Manager->m_EntityArena.m_nNeeded;
+    EXPECT_TRUE(m_Manager->CreateEntity(&factory, nullptr, nullptr, true).IsEmpty());
+    EXPECT_EQ(m_Manager->m_EntityArena.m_nNeeded, used);
+}
+
+TEST_F(EntityManagerTest, WaitsForResourcesThatNeverComeEndAtTheLimitAndSaySo) {
+    TTestBlueprint<8> blueprint(&m_Log);
+    ZTestEntityFactory factory(&blueprint);
+    blueprint.m_nPollsUntilReady = 0x7FFFFFFF; // never, as far as a test is concerned
+    m_Loop.SetPlayMode(ePlayMode_Playing);
+    const uint32_t limit = SetResourceWaitLimit(0);
+    platform::DebugOutputCapture capture;
+
+    // An entity started while playing.
+    ZEntityRef entity = Spawn(factory);
+    ASSERT_FALSE(entity.IsEmpty());
+    EXPECT_NE(capture.Text().find("are still missing"), std::string::npos) << capture.Text();
+    EXPECT_NE(std::find(m_Log.begin(), m_Log.end(), "ready:1"), m_Log.end()); // it started all the same
+
+    // The scene's bricks.
+    capture.Clear();
+    auto* context = NewObject<ZEntitySceneContext>();
+    SSceneEntityRecord* record = context->m_aSceneEntities.EmplaceBack();
+    record->m_Entity = entity;
+    record->m_FactoryID = ZEntitySceneContext::MakeBrickId("assembly:/bricks/slow.brick"_zs);
+    context->WaitForSceneResources();
+    EXPECT_NE(capture.Text().find("[assembly:/bricks/slow.brick].pc_entitytype are still missing"), std::string::npos)
+        << capture.Text();
+    context->m_aSceneEntities.Clear();
+    context->Release();
+    SetResourceWaitLimit(limit);
+    m_Manager->DeleteEntity(entity);
 }
 
 TEST_F(EntityManagerTest, DynamicIdsCountPerOwnerKindAndFlags) {

@@ -26,6 +26,13 @@ protected:
         return GetEntityBlueprintFactory(root)->GetSubEntity(root, index);
     }
 
+    // The bricks as a scene's entities, in this order.
+    void CreateBricks(std::initializer_list<SAuthoredEntityType> bricks, TArray<SSceneEntityRecord>& records) {
+        TArray<ZRuntimeResourceID> ids;
+        for (const SAuthoredEntityType& brick : bricks) ids.PushBack(brick.m_Type);
+        m_World.Entities().CreateSceneEntities(ids, records);
+    }
+
     SAuthoredEntityType m_Spatial, m_Emitter, m_Probe;
 };
 
@@ -316,11 +323,8 @@ TEST_F(Templates, AnotherBrickOverridesDeletesAndConnectsIntoItsExternalScene) {
     const SAuthoredEntityType b = m_Kit.AddTemplate("assembly:/bricks/b.brick"_zs, brickB);
 
     ASSERT_EQ(InstallAndLoad(b.m_Type).GetState(), RESOURCE_STATE_VALID);
-    TArray<ZRuntimeResourceID> bricks;
-    bricks.PushBack(a.m_Type);
-    bricks.PushBack(b.m_Type);
     TArray<SSceneEntityRecord> records;
-    m_World.Entities().CreateSceneEntities(bricks, records);
+    CreateBricks({a, b}, records);
     ASSERT_EQ(records.Size(), 2u);
     const ZEntityRef aEntity = records[0].m_Entity;
     const ZEntityRef bEntity = records[1].m_Entity;
@@ -349,6 +353,35 @@ TEST_F(Templates, AnotherBrickOverridesDeletesAndConnectsIntoItsExternalScene) {
     const SExternalSceneMap none2;
     for (uint32_t i = records.Size(); i-- > 0;) m_World.Entities().DeleteEntity(records[i].m_Entity, none2);
     EXPECT_EQ(ZTestProbeEntity::s_nLive.load(), 0);
+}
+
+TEST_F(Templates, DeletingAnEntityWhoseLogicalParentsFormACycleEndsWithTheWholeCycle) {
+    // P and Q name each other as logical parent: the cascade that removes P's logical children
+    // must end, taking Q with it.
+    ZTemplateAuthoring brickA(1);
+    const int32_t aRoot = brickA.AddSubEntity(m_Spatial, "ARoot"_zs);
+    const int32_t p = brickA.AddSubEntity(m_Probe, "P"_zs);
+    const int32_t q = brickA.AddSubEntity(m_Probe, "Q"_zs, p);
+    const int32_t kept = brickA.AddSubEntity(m_Probe, "Kept"_zs, aRoot);
+    brickA.SetLogicalParent(p, ZTemplateAuthoring::Own(q));
+    const SAuthoredEntityType a = m_Kit.AddTemplate("assembly:/bricks/cycle.brick"_zs, brickA);
+    ZTemplateAuthoring brickB;
+    const int32_t scene = brickB.AddExternalScene(a);
+    brickB.AddSubEntity(m_Spatial, "BRoot"_zs);
+    brickB.DeleteExternalEntity(ZTemplateAuthoring::External(scene, ZTemplateAuthoring::EntityIdOf("P"_zs)));
+    const SAuthoredEntityType b = m_Kit.AddTemplate("assembly:/bricks/deleter.brick"_zs, brickB);
+
+    ASSERT_EQ(InstallAndLoad(b.m_Type).GetState(), RESOURCE_STATE_VALID);
+    TArray<SSceneEntityRecord> records;
+    CreateBricks({a, b}, records);
+    ASSERT_EQ(records.Size(), 2u);
+    IEntityBlueprintFactory* aBlueprint = GetEntityBlueprintFactory(records[0].m_Entity);
+    EXPECT_FALSE(aBlueprint->IsSubEntityPresent(p));
+    EXPECT_FALSE(aBlueprint->IsSubEntityPresent(q));
+    EXPECT_TRUE(aBlueprint->IsSubEntityPresent(kept));
+    EXPECT_EQ(ZTestProbeEntity::s_nLive.load(), 1);
+    const SExternalSceneMap none;
+    for (uint32_t i = records.Size(); i-- > 0;) m_World.Entities().DeleteEntity(records[i].m_Entity, none);
 }
 
 TEST_F(Templates, AnInPlaceRebuildKeepsTheEntitiesThatChoseToBeKept) {

@@ -9,7 +9,10 @@
 #include "runtime/core/reflection/ZTypeRegistry.h"
 #include "runtime/entity/ZActivationManager.h"
 #include "runtime/entity/ZBoolConditionManager.h"
+#include "runtime/entity/StartSceneLoader.h"
 #include "runtime/entity/ZEntityManager.h"
+#include "runtime/entity/ZEntitySceneContext.h"
+#include "runtime/entity/ZSharedValueDataManager.h"
 #include "runtime/entity/ZEntitySlotTable.h"
 #include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameModeManager.h"
@@ -22,6 +25,30 @@
 namespace {
 
 using entity_test::ZScopedPageAllocator;
+
+TEST(EntityModule, StartMakesTheSceneContextAndTheSharedValuesAndInstallsTheStartSceneLoader) {
+    ZScopedTestApplication application;
+    ZScopedPageAllocator pages;
+    ZTestResourceSystem resources;
+    ZRuntimeEntityModule module;
+    ASSERT_TRUE(module.Initialize());
+    ZEntityManager* entities = ZEntityManager::GetInstance();
+    ASSERT_NE(module.GetSceneContext(), nullptr);
+    EXPECT_EQ(entities->m_pSceneContext, module.GetSceneContext());
+    EXPECT_EQ(GetStartSceneLoader(), &LoadStartScene);
+    ASSERT_NE(ZSharedValueDataManager::GetInstance(), nullptr);
+    EXPECT_EQ(module.GetComponent("SharedValueDataManager"_zs, nullptr), ZSharedValueDataManager::GetInstance());
+    EXPECT_EQ(ZGameLoopManager::GetInstance()->GetFrameUpdateRegistry()->GetRegistrationCount(81, eUpdateMode_Always), 1u);
+    EXPECT_NE(GetTypeRegistry()->FindType("ZSceneEntity"_zs), nullptr);
+
+    module.Shutdown();
+    EXPECT_EQ(GetStartSceneLoader(), nullptr);
+    EXPECT_EQ(module.GetSceneContext(), nullptr);
+    EXPECT_EQ(ZSharedValueDataManager::GetInstance(), nullptr);
+    // Without a scene context the loader loads nothing.
+    TArray<ZString> bricks;
+    EXPECT_FALSE(LoadStartScene("assembly:/scenes/any.entity"_zs, bricks));
+}
 
 TEST(EntityModule, StartMakesTheManagersTheInstallersAndTheSlotTableAndShutdownUndoesIt) {
     ZScopedTestApplication application;

@@ -48,7 +48,9 @@ public:
     ZVariantRef GetTypedSelf() override { return ZVariantRef(TypeOf<ZValueIntProbe>(), this); }
     void* QueryInterface(TypeID type) override { return ZEntityImpl::QueryInterface(type); }
     int32_t GetValue() override { return m_nValue; }
+    ValueIntChangedEvent& GetValueChangedEvent() override { return m_ValueChanged; }
     int32_t m_nValue = 0;
+    ValueIntChangedEvent m_ValueChanged;
 };
 
 constinit STypeNameBuffer s_ConsumerProbeName("ZMorphemeTestConsumer");

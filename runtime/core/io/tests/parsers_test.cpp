@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/FileTime.h"
@@ -19,6 +21,30 @@ TEST(RandomUInt32, FirstResultsFromStateZeroAndRepeatability) {
     EXPECT_EQ(RandomUInt32(), 0xE7232E13u);
     g_nRandomState = saved;
     EXPECT_EQ(RandomUInt32(), 0xE7232E13u);
+}
+
+TEST(RandomUInt32, ConcurrentDrawsShareOneSequenceWithoutLosingOrRepeatingSteps) {
+    // Drawn on four threads at once, the results are exactly those of the same number of draws on
+    // one thread: every call took its own two steps of the one sequence.
+    constexpr int kThreads = 4, kDraws = 20000;
+    g_nRandomState = 12345;
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < kThreads * kDraws; ++i) expected.push_back(RandomUInt32());
+    const uint32_t end = g_nRandomState;
+    g_nRandomState = 12345;
+    std::vector<std::vector<uint32_t>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&drawn, t] {
+            for (int i = 0; i < kDraws; ++i) drawn[t].push_back(RandomUInt32());
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::vector<uint32_t> all;
+    for (const std::vector<uint32_t>& part : drawn) all.insert(all.end(), part.begin(), part.end());
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(g_nRandomState.load(), end);
 }
 
 TEST(ParseIso8601Time, Cases) {
