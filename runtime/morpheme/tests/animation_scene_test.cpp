@@ -4,8 +4,8 @@
 // character controller steers it with a two-clip library (a stand and a stride) to a target. The
 // package is read back as the engine reads package files and its resources are served from
 // memory; the scene is spawned through the entity manager, the runtime morpheme module sets up the
-// mediator, the installers and the anim player manager, and the frames run through the game
-// loop's frame update registry. The anim player cross-fades from one clip of the list to the other
+// mediator, the installers and the anim player manager, and the frames run on the world's clock
+// through the game loop's frame update passes. The anim player cross-fades from one clip of the list to the other
 // and its pose and placement come back after a save and a load through the level's persistent
 // entities; the character walks to its target and comes to a stand with both clips on the same
 // foot through every cross-fade.
@@ -19,7 +19,6 @@
 #include "runtime/animation/ZGlobalBoneRegistry.h"
 #include "runtime/entity/IEntityBlueprintFactory.h"
 #include "runtime/entity/ZEntityManager.h"
-#include "runtime/entity/ZGameLoopManager.h"
 #include "runtime/entity/ZGameTimeManager.h"
 #include "runtime/entity/ZSpatialEntity.h"
 #include "runtime/morpheme/AnimationResourceRecords.h"
@@ -113,16 +112,13 @@ protected:
         }
     }
 
-    // One frame of game time through the frame update registry; then the skinned entities pull
-    // their poses, as the renderer has them do.
+    // One frame on the world's clock, as the application runs it (the clock advanced, the game
+    // loop's frame update passes); then the skinned entities pull their poses, as the renderer has
+    // them do.
     void Frame(float seconds = 1.0f / 30.0f) {
-        ZGameTimeManager* clock = ZGameTimeManager::GetInstance();
-        SGameUpdateEvent update;
-        update.m_nGameTimeDelta = int64_t(double(seconds) * 1048576.0);
-        update.m_nRealTimeDelta = update.m_nGameTimeDelta;
-        clock->m_nGameTime += update.m_nGameTimeDelta;
-        update.m_nGameTime = clock->m_nGameTime;
-        ZGameLoopManager::GetInstance()->GetFrameUpdateRegistry()->RunUpdates(update, ePlayMode_Playing);
+        m_nRealTime += int64_t(std::lround(double(seconds) * double(ZGameTimeManager::kTicksPerSecond)));
+        ASSERT_TRUE(m_World.AdvanceClockTo(m_nRealTime));
+        m_World.RunFrameUpdates();
         m_pSkinned->UpdateAnimation();
         m_pWalker->UpdateAnimation();
     }
@@ -139,6 +135,7 @@ protected:
     ZAnimationBoneDataInstaller m_BoneDataInstaller;
     std::unique_ptr<ZScopedMorphemeModule> m_pModule; // after the world's managers, gone before them
     ZEntityRef m_Scene;
+    int64_t m_nRealTime = 0;
     ZLinkedEntity* m_pSkinned = nullptr;
     ZLinkedEntity* m_pWalker = nullptr;
 };
@@ -227,6 +224,7 @@ TEST_F(AnimationAuthoredScene, AShuffledPlayListCrossFadesAndItsPoseIsSavedAndAW
     m_Scene = m_World.Spawn(authored.m_Type);
     ASSERT_FALSE(m_Scene.IsEmpty());
     GetEntityBlueprintFactory(m_Scene)->SetEntityStarted(m_Scene, true, nullptr);
+    m_World.SetPlaying(true);
 
     m_pSkinned = Sub<ZLinkedEntity>(skinned);
     m_pWalker = Sub<ZLinkedEntity>(walker);
