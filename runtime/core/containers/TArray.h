@@ -275,7 +275,7 @@ public:
             T* old = m_Heap.m_pBegin;
             const bool owned = m_nCapacityWord < kInlineBit;
             m_nCapacityWord = kInlineBit | (uint64_t(n) << 8) | count;
-            container_detail::Relocate(InlineData(), old, count);
+            if constexpr (kCanBeInline) container_detail::Relocate(InlineData(), old, count);
             if (owned) MemFree(old);
         } else {
             SetInlineCapacity(n);
@@ -477,7 +477,8 @@ private:
         if (other.IsInline()) {
             const uint32_t n = other.Size();
             m_nCapacityWord = other.m_nCapacityWord;
-            container_detail::Relocate(InlineData(), other.InlineData(), n);
+            // Elements that never fit inline leave an inline array empty: nothing to move.
+            if constexpr (kCanBeInline) container_detail::Relocate(InlineData(), other.InlineData(), n);
         } else {
             m_Heap = other.m_Heap;
             m_nCapacityWord = other.m_nCapacityWord;
